@@ -1,0 +1,43 @@
+// What the in-memory graphics layer offers to back-ends, tools and tests.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/host/display.h"
+#include "platform/key_buffer.h"
+
+namespace host {
+
+// Sees every drawing event; used by the replay tool and tests.
+class Observer {
+ public:
+  virtual ~Observer() = default;
+  virtual void on_fill(const std::int16_t * /*pts*/, int /*n*/, int /*fill*/, int /*outline*/) {}
+  // `flip` is true when the page came into view by a page flip (setactivepage
+  // directly followed by setvisualpage), once per frame.
+  virtual void on_show(int /*page*/, bool /*flip*/) {}
+  virtual void on_close() {}
+};
+
+void set_observer(Observer *observer);
+
+// The next initgraph uses this back-end instead of detecting one.
+void use_display(std::unique_ptr<Display> display);
+
+const std::uint8_t *page_pixels(int page);
+int visual_page();
+int active_page();
+bool graphics_running();
+
+// Types a key word into the buffer; false when the buffer was full and the
+// key is dropped, as on a PC.
+bool type_key(std::uint16_t word);
+keys::KeyBuffer &key_buffer();
+
+// Async-signal-safe: the program ends cleanly (display given back, status 0)
+// at its next key or page call.
+void request_quit();
+bool quit_requested();
+
+}  // namespace host

@@ -1,0 +1,34 @@
+// Frame pacing for the back-ends: the program's loop runs as fast as it draws,
+// so a back-end holds the frame rate at the moment a page is shown. It sleeps,
+// never spins, and keeps to a fixed schedule so that the rate does not drift.
+#pragma once
+
+#include <chrono>
+
+namespace host {
+
+class Pacer {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  // 0 frames per second: unpaced.
+  explicit Pacer(int fps);
+  // EGASCENE_FPS: 1 to 1000, or 0 for unpaced; 70 when unset or not a number.
+  static int fps_from_environment();
+
+  int fps() const { return fps_; }
+  // The moment the next frame may begin; call once per shown page.
+  Clock::time_point next_deadline();
+  // Sleeps until `deadline`; returns early when a quit is requested.
+  static void sleep_until(Clock::time_point deadline);
+  // next_deadline() and sleep_until() in one.
+  void wait();
+
+ private:
+  int fps_;
+  Clock::duration period_{};
+  Clock::time_point deadline_{};
+  bool started_ = false;
+};
+
+}  // namespace host
