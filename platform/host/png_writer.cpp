@@ -1,0 +1,89 @@
+#include "platform/host/png_writer.h"
+
+#include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "platform/ega_palette.h"
+
+namespace host {
+namespace {
+
+bool encode(std::FILE *file, const PngPicture &pic) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    return false;
+  }
+  std::vector<png_bytep> rows(static_cast<std::size_t>(pic.height));
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(pic.width), static_cast<png_uint_32>(pic.height),
+               4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_color palette[16];
+  for (int i = 0; i < 16; i++) {
+    palette[i] = png_color{ega::kPalette[i][0], ega::kPalette[i][1], ega::kPalette[i][2]};
+  }
+  png_set_PLTE(png, info, palette, 16);
+  png_set_pHYs(png, info, static_cast<png_uint_32>(pic.per_unit_x),
+               static_cast<png_uint_32>(pic.per_unit_y), PNG_RESOLUTION_UNKNOWN);
+  png_write_info(png, info);
+  png_set_packing(png);  // one index per byte in, two per byte in the file
+  for (int y = 0; y < pic.height; y++) {
+    rows[static_cast<std::size_t>(y)] =
+        const_cast<png_bytep>(pic.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(pic.width));
+  }
+  png_write_image(png, rows.data());
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace
+
+bool write_png(const std::string &path, const PngPicture &picture, std::string *error) {
+  std::string temp = path + ".part";
+  std::FILE *file = std::fopen(temp.c_str(), "wb");
+  if (!file) {
+    if (error) *error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  bool ok = encode(file, picture);
+  ok = (std::fflush(file) == 0) && ok;
+  int saved = errno;
+  ok = (std::fclose(file) == 0) && ok;
+  if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
+    saved = errno;
+    ok = false;
+  }
+  if (!ok) {
+    std::remove(temp.c_str());
+    if (error) *error = path + ": " + (saved ? std::strerror(saved) : "cannot write the picture");
+  }
+  return ok;
+}
+
+std::string next_numbered_name(const std::string &dir, const std::string &prefix) {
+  for (int n = 1; n <= 9999; n++) {
+    char number[8];
+    std::snprintf(number, sizeof number, "-%04d", n);
+    std::string name = prefix + number + ".png";
+    std::string path = dir.empty() ? name : dir + "/" + name;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return path;
+  }
+  return {};
+}
+
+}  // namespace host
