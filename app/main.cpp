@@ -47,8 +47,9 @@ int main(void) {
 
     wrap_angle(&view_angle);
     wrap_angle(&view_direction);
-    sr1 = sin(view_angle);
-    cr1 = cos(view_angle);
+    // Widened first: in C++ sin(float) would be the single-precision one.
+    sr1 = sin((double)view_angle);
+    cr1 = cos((double)view_angle);
 
     control();
 

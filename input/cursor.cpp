@@ -10,8 +10,8 @@
 using namespace world;
 
 void draw_cursor(void) {
-  double sangle = sin(cursor_direction);
-  double cangle = cos(cursor_direction);
+  double sangle = sin((double)cursor_direction);
+  double cangle = cos((double)cursor_direction);
   cursorx = cursorx + world::time * cangle;
   cursorz = cursorz + world::time * sangle;
   draw_object(object1, 6, cursorx, cursory, cursorz);

@@ -9,8 +9,8 @@ using namespace world;
 
 // The camera terms hold the camera's world x, and its y and z negated.
 void set_view(void) {
-  viewpointx = viewpoint_distance * cos(view_direction) + cursorx;
-  viewpointz = viewpoint_distance * sin(view_direction) - cursorz;
+  viewpointx = viewpoint_distance * cos((double)view_direction) + cursorx;
+  viewpointz = viewpoint_distance * sin((double)view_direction) - cursorz;
   viewpointy = (double)viewing_heigth - cursory;
 }
 

@@ -1,0 +1,256 @@
+#include "tests/harness.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+
+#include "input/input.h"
+#include "platform/graphics.h"
+#include "platform/host/headless_display.h"
+#include "world/world.h"
+
+int egascene_main(void);
+
+namespace harness {
+
+WorldState capture_world() {
+  using namespace world;
+  WorldState s{};
+  s.view_direction = view_direction;
+  s.view_angle = view_angle;
+  s.view_angle_increment = view_angle_increment;
+  s.viewpoint_distance = viewpoint_distance;
+  s.viewing_heigth = viewing_heigth;
+  s.viewpointx = viewpointx;
+  s.viewpointy = viewpointy;
+  s.viewpointz = viewpointz;
+  s.sr1 = sr1;
+  s.cr1 = cr1;
+  s.sx = sx;
+  s.sy = sy;
+  s.screen_x = screen_x;
+  s.screen_y = screen_y;
+  s.rx = rx;
+  s.ry = ry;
+  s.cursorx = cursorx;
+  s.cursory = cursory;
+  s.cursorz = cursorz;
+  s.cursor_direction = cursor_direction;
+  s.time = world::time;
+  s.pangles = pangles;
+  s.panglec = panglec;
+  s.nangles = nangles;
+  s.nanglec = nanglec;
+  s.MaxX = MaxX;
+  s.MaxY = MaxY;
+  s.p = p;
+  std::memcpy(s.object1, object1, sizeof object1);
+  std::memcpy(s.object2, object2, sizeof object2);
+  std::memcpy(s.facet1, facet1, sizeof facet1);
+  return s;
+}
+
+void restore_world(const WorldState &s) {
+  using namespace world;
+  view_direction = s.view_direction;
+  view_angle = s.view_angle;
+  view_angle_increment = s.view_angle_increment;
+  viewpoint_distance = s.viewpoint_distance;
+  viewing_heigth = s.viewing_heigth;
+  viewpointx = s.viewpointx;
+  viewpointy = s.viewpointy;
+  viewpointz = s.viewpointz;
+  sr1 = s.sr1;
+  cr1 = s.cr1;
+  sx = s.sx;
+  sy = s.sy;
+  screen_x = s.screen_x;
+  screen_y = s.screen_y;
+  rx = s.rx;
+  ry = s.ry;
+  cursorx = s.cursorx;
+  cursory = s.cursory;
+  cursorz = s.cursorz;
+  cursor_direction = s.cursor_direction;
+  world::time = s.time;
+  pangles = s.pangles;
+  panglec = s.panglec;
+  nangles = s.nangles;
+  nanglec = s.nanglec;
+  MaxX = s.MaxX;
+  MaxY = s.MaxY;
+  p = s.p;
+  std::memcpy(object1, s.object1, sizeof object1);
+  std::memcpy(object2, s.object2, sizeof object2);
+  std::memcpy(facet1, s.facet1, sizeof facet1);
+}
+
+// Taken during static initialisation, before any test changes the world
+// (the world's own initial values are constants, set before any code runs).
+static const WorldState kInitial = capture_world();
+
+const WorldState &initial_world() { return kInitial; }
+void reset_world() { restore_world(kInitial); }
+
+namespace {
+
+struct StopRun {};
+
+class Recorder : public host::Observer {
+ public:
+  Recorder(int frames, const std::function<void(int)> &at_start) : limit_(frames), at_start_(at_start) {
+    log_.resize(1);
+  }
+  void on_fill(const int16_t *pts, int n, int fill, int outline) override {
+    Frame &f = log_.back();
+    f.drawn_on = host::active_page();
+    f.fills.push_back(Fill{std::vector<int16_t>(pts, pts + 2 * n), fill, outline});
+  }
+  void on_show(int page, bool flip) override {
+    if (!flip) return;
+    if (frame_ == limit_) throw StopRun{};
+    frame_++;
+    log_.push_back(Frame{});
+    log_.back().visible_while_drawn = page;
+    log_.back().drawn_on = host::active_page();
+    if (at_start_) at_start_(frame_);
+  }
+  std::vector<Frame> take() { return std::move(log_); }
+
+ private:
+  int limit_;
+  int frame_ = 0;
+  const std::function<void(int)> &at_start_;
+  std::vector<Frame> log_;
+};
+
+}  // namespace
+
+std::vector<Frame> run_frames(int frames, const std::function<void(int)> &at_frame_start) {
+  reset_world();
+  Recorder recorder(frames, at_frame_start);
+  host::set_observer(&recorder);
+  host::use_display(std::make_unique<host::HeadlessDisplay>(0));
+  try {
+    egascene_main();
+  } catch (const StopRun &) {
+  }
+  host::set_observer(nullptr);
+  return recorder.take();
+}
+
+GraphicsSession::GraphicsSession() {
+  host::use_display(std::make_unique<host::HeadlessDisplay>(0));
+  int16_t driver = 0, mode = 0;
+  initgraph(&driver, &mode, "");
+  if (graphresult() != grOk) throw std::runtime_error("graphics did not start (is EGAVGA.BGI here?)");
+  setgraphmode(1);
+  host::set_observer(this);
+}
+
+GraphicsSession::~GraphicsSession() {
+  host::set_observer(nullptr);
+  restorecrtmode();
+}
+
+void GraphicsSession::on_fill(const int16_t *pts, int n, int fill, int outline) {
+  fills.push_back(Fill{std::vector<int16_t>(pts, pts + 2 * n), fill, outline});
+}
+
+void press(uint16_t word) {
+  host::type_key(word);
+  control();
+}
+
+ProcessResult run_process(const std::vector<std::string> &argv, const std::string &cwd,
+                          const std::vector<std::string> &env, double timeout_seconds) {
+  int out_pipe[2], err_pipe[2];
+  if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) throw std::runtime_error("pipe");
+  pid_t pid = fork();
+  if (pid == 0) {
+    int null_in = open("/dev/null", O_RDONLY);
+    dup2(null_in, 0);
+    dup2(out_pipe[1], 1);
+    dup2(err_pipe[1], 2);
+    close(out_pipe[0]);
+    close(err_pipe[0]);
+    if (chdir(cwd.c_str()) != 0) _exit(126);
+    std::vector<char *> args, envp;
+    for (auto &a : argv) args.push_back(const_cast<char *>(a.c_str()));
+    args.push_back(nullptr);
+    for (auto &e : env) envp.push_back(const_cast<char *>(e.c_str()));
+    envp.push_back(nullptr);
+    execve(args[0], args.data(), envp.data());
+    _exit(127);
+  }
+  close(out_pipe[1]);
+  close(err_pipe[1]);
+  ProcessResult result;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_seconds);
+  pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
+  int open_fds = 2;
+  while (open_fds > 0) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      result.timed_out = true;
+      kill(pid, SIGKILL);
+      break;
+    }
+    if (poll(fds, 2, static_cast<int>(left.count())) <= 0) continue;
+    for (int i = 0; i < 2; i++) {
+      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
+      char buf[4096];
+      ssize_t n = read(fds[i].fd, buf, sizeof buf);
+      if (n <= 0) {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+        open_fds--;
+      } else {
+        (i == 0 ? result.out : result.err).append(buf, static_cast<std::size_t>(n));
+      }
+    }
+  }
+  for (auto &f : fds)
+    if (f.fd >= 0) close(f.fd);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return result;
+}
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "egascene-test-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::add, ignored);
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string read_file(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void write_file(const std::string &path, const std::string &text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+}  // namespace harness

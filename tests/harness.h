@@ -1,0 +1,92 @@
+// Test support: resetting the world state, running the program's own start-up
+// and frame loop for a number of frames on the headless back-end, and running
+// the built program as a separate process.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/host/host.h"
+
+namespace harness {
+
+// Every world variable, for comparing whole states.
+struct WorldState {
+  float view_direction, view_angle, view_angle_increment;
+  int16_t viewpoint_distance, viewing_heigth;
+  float viewpointx, viewpointy, viewpointz;
+  double sr1, cr1;
+  float sx, sy, screen_x, screen_y, rx, ry;
+  float cursorx, cursory, cursorz, cursor_direction, time;
+  double pangles, panglec, nangles, nanglec;
+  int16_t MaxX, MaxY, p;
+  double object1[24][3], object2[24][3];
+  int16_t facet1[4][3];
+  bool operator==(const WorldState &) const = default;
+};
+
+WorldState capture_world();
+void restore_world(const WorldState &state);
+// The world as the program starts with it.
+const WorldState &initial_world();
+void reset_world();
+
+struct Fill {
+  std::vector<int16_t> pts;
+  int fill, outline;
+};
+
+struct Frame {
+  int visible_while_drawn = -1;  // the page shown during the frame
+  int drawn_on = -1;             // the active page of its fills
+  std::vector<Fill> fills;
+};
+
+// Runs the program from a fresh world through `frames` frames (0: set-up only)
+// and stops it at the next flip. `at_frame_start(k)` runs at the flip that
+// begins frame k, before its key step: the place to type that frame's keys or
+// to set up the world. frames[0] holds what happened before frame 1.
+std::vector<Frame> run_frames(int frames, const std::function<void(int)> &at_frame_start = {});
+
+// Graphics started on the headless back-end for direct calls, recording
+// every fill; given back at destruction.
+class GraphicsSession : public host::Observer {
+ public:
+  GraphicsSession();
+  ~GraphicsSession() override;
+  void on_fill(const int16_t *pts, int n, int fill, int outline) override;
+  std::vector<Fill> fills;
+};
+
+// Types a key word and lets the program handle one key, as in one frame.
+void press(uint16_t word);
+
+struct ProcessResult {
+  int status = -1;   // exit status, or 128 + signal
+  bool timed_out = false;
+  std::string out, err;
+};
+
+// Runs `argv` in `cwd` with exactly `env`, stdin from /dev/null.
+ProcessResult run_process(const std::vector<std::string> &argv, const std::string &cwd,
+                          const std::vector<std::string> &env, double timeout_seconds = 10);
+
+// A fresh temporary directory, removed with its contents at destruction.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  const std::string &path() const { return path_; }
+  std::string file(const std::string &name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+std::string read_file(const std::string &path);
+void write_file(const std::string &path, const std::string &text);
+
+}  // namespace harness
