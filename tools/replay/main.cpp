@@ -1,0 +1,75 @@
+// egascene-replay: runs the program's own start-up and frame loop on the
+// headless back-end, typing keys from a script, and writes a state trace and
+// pictures. Same script, same bytes out.
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/host/headless_display.h"
+#include "platform/host/host.h"
+#include "tools/replay/key_script.h"
+#include "tools/replay/options.h"
+#include "tools/replay/recorder.h"
+
+int egascene_main(void);
+
+namespace {
+
+extern "C" void on_stop_signal(int) { host::request_quit(); }
+
+int usage_error(const std::string &message) {
+  std::fprintf(stderr, "egascene-replay: %s\n", message.c_str());
+  return 2;
+}
+
+bool read_text(const std::string &path, std::string *text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream all;
+  all << in.rdbuf();
+  *text = all.str();
+  return !in.bad();
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  const replay::OptionsResult parsed = replay::parse_options(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed.ok) return usage_error(parsed.error + " (see --help)");
+  static const replay::Options options = parsed.options;
+  if (options.help) {
+    std::fputs(replay::kUsage, stdout);
+    return 0;
+  }
+
+  std::string script = options.keys.value_or("");
+  if (options.keys_file && !read_text(*options.keys_file, &script))
+    return usage_error(*options.keys_file + ": cannot read the key script");
+  const replay::ScriptResult keys = replay::parse_key_script(script);
+  if (!keys.ok) return usage_error("bad key token '" + keys.bad_token + "': " + keys.reason);
+  static const replay::Timeline timeline = keys.timeline;
+
+  // Lives until the program ends through exit; its outputs are removed then
+  // unless they were completed.
+  static replay::Recorder recorder(options, timeline, options.frames.value_or(timeline.frames));
+  std::string error;
+  if (!recorder.prepare(&error)) {
+    std::fprintf(stderr, "egascene-replay: %s\n", error.c_str());
+    return 1;
+  }
+
+  struct sigaction sa {};
+  sa.sa_handler = on_stop_signal;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
+
+  host::use_display(std::make_unique<host::HeadlessDisplay>(0));
+  host::set_observer(&recorder);
+  egascene_main();  // never returns: ends through Esc, or through the recorder
+  return 1;
+}

@@ -1,0 +1,32 @@
+// The command line of egascene-replay.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace replay {
+
+struct Options {
+  std::optional<std::string> keys;       // --keys SCRIPT
+  std::optional<std::string> keys_file;  // --keys-file FILE
+  std::optional<std::int64_t> frames;    // --frames N
+  std::string trace;                     // --trace FILE, "-" for standard output
+  std::string png, pngs_dir, gif;        // --png FILE, --pngs DIR, --gif FILE
+  bool aspect = false;                   // --aspect
+  bool help = false;                     // --help
+};
+
+struct OptionsResult {
+  bool ok = false;
+  Options options;
+  std::string error;  // when not ok: one line
+};
+
+// Every option also takes the --name=value form.
+OptionsResult parse_options(const std::vector<std::string> &args);
+
+extern const char kUsage[];
+
+}  // namespace replay

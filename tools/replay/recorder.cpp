@@ -1,0 +1,152 @@
+#include "tools/replay/recorder.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/host/png_writer.h"
+
+namespace replay {
+
+Recorder::Recorder(const Options &options, const Timeline &timeline, std::int64_t frames)
+    : options_(options), keys_(timeline), frames_(frames), shape_(picture_shape(options.aspect)) {
+  picture_.resize(static_cast<std::size_t>(shape_.width) * static_cast<std::size_t>(shape_.height));
+  fills_.reserve(64);
+  line_.reserve(16384);
+}
+
+bool Recorder::prepare(std::string *error) {
+  for (const std::string *path : {&options_.png, &options_.gif}) {
+    if (!path->empty() && !can_create(*path, error)) return false;
+  }
+  if (!options_.trace.empty() && options_.trace != "-" && !can_create(options_.trace, error))
+    return false;
+  if (!options_.pngs_dir.empty()) {
+    const std::string &dir = options_.pngs_dir;
+    if (::mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST) {
+      *error = dir + ": " + std::strerror(errno);
+      return false;
+    }
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+      *error = dir + ": not a directory";
+      return false;
+    }
+    if (!can_create(dir + "/frame-00001.png", error)) return false;
+  }
+  return true;
+}
+
+// Opened only once graphics are running, so that a start-up failure of the
+// program leaves no file behind.
+bool Recorder::open_outputs(std::string *error) {
+  if (options_.trace == "-") {
+    trace_ = stdout;
+  } else if (!options_.trace.empty()) {
+    if (!trace_file_.open(options_.trace, error)) return false;
+    trace_ = trace_file_.stream();
+  }
+  if (!options_.gif.empty() && !gif_.open(options_.gif, shape_.width, shape_.height, error))
+    return false;
+  return true;
+}
+
+void Recorder::on_fill(const std::int16_t *pts, int n, int fill, int outline) {
+  FillRecord f{};
+  f.points = n < 8 ? n : 8;
+  std::memcpy(f.pts, pts, sizeof(std::int16_t) * 2 * static_cast<std::size_t>(f.points));
+  f.fill = fill;
+  f.outline = outline;
+  fills_.push_back(f);
+}
+
+bool Recorder::write_trace_line(std::int64_t frame, bool quit, std::string *error) {
+  if (!trace_) return true;
+  line_.clear();
+  append_trace_line(line_, frame, fills_, quit);
+  line_ += '\n';
+  if (std::fwrite(line_.data(), 1, line_.size(), trace_) != line_.size()) {
+    *error = (options_.trace == "-" ? std::string("standard output") : options_.trace) + ": " +
+             std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+bool Recorder::take_picture(const std::uint8_t *page, std::int64_t frame, std::string *error) {
+  make_picture(page, options_.aspect, picture_.data());
+  has_picture_ = true;
+  if (!options_.pngs_dir.empty()) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/frame-%05lld.png", static_cast<long long>(frame));
+    host::PngPicture png{picture_.data(), shape_.width, shape_.height, shape_.per_unit_x, shape_.per_unit_y};
+    if (!host::write_png(options_.pngs_dir + name, png, error)) return false;
+  }
+  if (!options_.gif.empty() && !gif_.add_frame(picture_.data(), error)) return false;
+  return true;
+}
+
+// At the flip that starts frame k: frame k - 1 is complete, its picture comes
+// into view, and frame k's keys go into the buffer before its key step.
+void Recorder::on_show(int page, bool flip) {
+  if (!flip) return;
+  std::string error;
+  const std::int64_t done = flips_++;
+  if (done == 0 && !open_outputs(&error)) fail(error);
+  if (!write_trace_line(done, false, &error)) fail(error);
+  fills_.clear();
+  if (done > 0 && !take_picture(host::page_pixels(page), done, &error)) fail(error);
+  if (done == frames_) finish();
+  for (std::uint16_t word : keys_.next()) host::type_key(word);  // a full buffer drops the key
+}
+
+// Esc: the frame that read it drew nothing and adds no picture.
+void Recorder::on_close() {
+  if (host::quit_requested()) {
+    abandon();
+    std::fputs("egascene-replay: interrupted\n", stderr);
+    std::exit(130);
+  }
+  std::string error;
+  if (!write_trace_line(flips_, true, &error)) fail(error);
+  finish();
+}
+
+void Recorder::finish() {
+  std::string error;
+  if (!options_.png.empty() && !has_picture_)
+    fail(options_.png + ": no frame was drawn, so there is no picture");
+  if (!options_.gif.empty() && gif_.frames() == 0)
+    fail(options_.gif + ": no frame was drawn, so there is no animation");
+  if (trace_ == stdout && std::fflush(stdout) != 0) fail("standard output: " + std::string(std::strerror(errno)));
+  if (trace_file_.is_open()) {
+    trace_ = nullptr;
+    if (!trace_file_.commit(&error)) fail(error);
+  }
+  if (!options_.png.empty()) {
+    host::PngPicture png{picture_.data(), shape_.width, shape_.height, shape_.per_unit_x, shape_.per_unit_y};
+    if (!host::write_png(options_.png, png, &error)) fail(error);
+  }
+  if (!options_.gif.empty()) {
+    if (!gif_.commit(&error)) fail(error);
+  }
+  std::exit(0);
+}
+
+void Recorder::fail(const std::string &error) {
+  abandon();
+  std::fprintf(stderr, "egascene-replay: %s\n", error.c_str());
+  std::exit(1);
+}
+
+void Recorder::abandon() {
+  if (trace_ == stdout) std::fflush(stdout);
+  trace_ = nullptr;
+  trace_file_.abandon();
+  gif_.abandon();
+}
+
+}  // namespace replay

@@ -1,0 +1,54 @@
+// Watches the program run on the headless back-end: types the script's keys
+// at each page flip and writes the trace and the pictures.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/host/host.h"
+#include "tools/replay/atomic_file.h"
+#include "tools/replay/gif_writer.h"
+#include "tools/replay/key_script.h"
+#include "tools/replay/options.h"
+#include "tools/replay/picture.h"
+#include "tools/replay/trace_line.h"
+
+namespace replay {
+
+class Recorder : public host::Observer {
+ public:
+  // `frames`: the run ends at the flip that would start frame frames + 1.
+  Recorder(const Options &options, const Timeline &timeline, std::int64_t frames);
+
+  // Checks that every output can be created before anything runs.
+  bool prepare(std::string *error);
+
+  void on_fill(const std::int16_t *pts, int n, int fill, int outline) override;
+  void on_show(int page, bool flip) override;
+  void on_close() override;
+
+ private:
+  bool open_outputs(std::string *error);
+  bool take_picture(const std::uint8_t *page, std::int64_t frame, std::string *error);
+  bool write_trace_line(std::int64_t frame, bool quit, std::string *error);
+  [[noreturn]] void finish();
+  [[noreturn]] void fail(const std::string &error);
+  void abandon();
+
+  const Options &options_;
+  TimelineCursor keys_;
+  std::int64_t frames_;
+  std::int64_t flips_ = 0;  // the frame now being drawn
+
+  AtomicFile trace_file_;
+  std::FILE *trace_ = nullptr;
+  GifWriter gif_;
+  PictureShape shape_;
+  std::vector<std::uint8_t> picture_;  // the picture of the last frame drawn
+  bool has_picture_ = false;
+  std::vector<FillRecord> fills_;      // of the frame now being drawn
+  std::string line_;
+};
+
+}  // namespace replay

@@ -1,0 +1,116 @@
+#include "tools/replay/trace_line.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "world/world.h"
+
+namespace replay {
+namespace {
+
+void append_int(std::string &out, long long value) {
+  char text[24];
+  int n = std::snprintf(text, sizeof text, "%lld", value);
+  out.append(text, static_cast<std::size_t>(n));
+}
+
+void append_key(std::string &out, const char *key) {
+  out += ", \"";
+  out += key;
+  out += "\": ";
+}
+
+}  // namespace
+
+void append_float(std::string &out, float value) {
+  if (!std::isfinite(value)) {
+    out += "null";
+    return;
+  }
+  char text[32];
+  int n = std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
+  out.append(text, static_cast<std::size_t>(n));
+}
+
+void append_double(std::string &out, double value) {
+  if (!std::isfinite(value)) {
+    out += "null";
+    return;
+  }
+  char text[40];
+  int n = std::snprintf(text, sizeof text, "%.17g", value);
+  out.append(text, static_cast<std::size_t>(n));
+}
+
+void append_trace_line(std::string &out, long long frame, const std::vector<FillRecord> &fills,
+                       bool quit) {
+  using namespace world;
+  out += "{\"frame\": ";
+  append_int(out, frame);
+  append_key(out, "p");
+  append_int(out, p);
+  append_key(out, "view_direction");
+  append_float(out, view_direction);
+  append_key(out, "view_angle");
+  append_float(out, view_angle);
+  append_key(out, "viewpoint_distance");
+  append_int(out, viewpoint_distance);
+  append_key(out, "viewing_heigth");
+  append_int(out, viewing_heigth);
+  const struct {
+    const char *key;
+    float value;
+  } floats1[] = {{"viewpointx", viewpointx}, {"viewpointy", viewpointy}, {"viewpointz", viewpointz}};
+  for (const auto &f : floats1) {
+    append_key(out, f.key);
+    append_float(out, f.value);
+  }
+  append_key(out, "sr1");
+  append_double(out, sr1);
+  append_key(out, "cr1");
+  append_double(out, cr1);
+  const struct {
+    const char *key;
+    float value;
+  } floats2[] = {{"cursorx", cursorx},
+                 {"cursory", cursory},
+                 {"cursorz", cursorz},
+                 {"cursor_direction", cursor_direction},
+                 {"time", world::time}};
+  for (const auto &f : floats2) {
+    append_key(out, f.key);
+    append_float(out, f.value);
+  }
+  append_key(out, "object1");
+  out += '[';
+  for (int row = 0; row < 24; row++) {
+    out += row ? ", [" : "[";
+    for (int c = 0; c < 3; c++) {
+      if (c) out += ", ";
+      append_double(out, object1[row][c]);
+    }
+    out += ']';
+  }
+  out += ']';
+  append_key(out, "fills");
+  out += '[';
+  bool first = true;
+  for (const FillRecord &f : fills) {
+    out += first ? "{\"pts\": [" : ", {\"pts\": [";
+    first = false;
+    for (int i = 0; i < 2 * f.points; i++) {
+      if (i) out += ", ";
+      append_int(out, f.pts[i]);
+    }
+    out += "], \"fill\": ";
+    append_int(out, f.fill);
+    out += ", \"outline\": ";
+    append_int(out, f.outline);
+    out += '}';
+  }
+  out += ']';
+  if (quit) out += ", \"quit\": true";
+  out += '}';
+}
+
+}  // namespace replay
