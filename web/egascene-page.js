@@ -1,0 +1,151 @@
+// The page around the program: puts its pictures on the canvas, turns key
+// presses into PC key words, paces its frames, and shows how it ended.
+//
+// Page settings (query string): fps=N (frames per second, 0 unpaced; 70 when
+// absent), driver=missing (no EGAVGA.BGI) or driver=bad (an invalid one).
+'use strict';
+
+(() => {
+  const canvas = document.getElementById('screen');
+  const context = canvas.getContext('2d', { alpha: false });
+  const output = document.getElementById('output');
+  const status = document.getElementById('status');
+  const again = document.getElementById('again');
+  const settings = new URLSearchParams(location.search);
+
+  // What the tests read: the state of the run and the count of shown pages.
+  const page = (window.egascene = { state: 'loading', frames: 0, exitStatus: null, runs: 0 });
+
+  // Key words of keys that type no character, as the BIOS gives them.
+  const namedKeys = {
+    Escape: 0x011b, Backspace: 0x0e08, Tab: 0x0f09, Enter: 0x1c0d,
+    F1: 0x3b00, F2: 0x3c00, F3: 0x3d00, F4: 0x3e00, F5: 0x3f00,
+    F6: 0x4000, F7: 0x4100, F8: 0x4200, F9: 0x4300, F10: 0x4400,
+    Home: 0x4700, ArrowUp: 0x4800, PageUp: 0x4900, ArrowLeft: 0x4b00,
+    ArrowRight: 0x4d00, End: 0x4f00, ArrowDown: 0x5000, PageDown: 0x5100,
+    Insert: 0x5200, Delete: 0x5300,
+  };
+  // A typed character; the program's side adds its US scan code.
+  const CHARACTER = 0x10000;
+  const BUFFER_SLOTS = 15;
+
+  // The character a key types on a US keyboard, for keys whose `key` is no
+  // plain ASCII character (dead keys, other layouts).
+  const usCharacter = (code, shift) => {
+    let m = /^Key([A-Z])$/.exec(code);
+    if (m) return shift ? m[1] : m[1].toLowerCase();
+    m = /^Digit([0-9])$/.exec(code);
+    if (m) return shift ? ')!@#$%^&*('[m[1]] : m[1];
+    return null;
+  };
+
+  // The key word for a keydown, or null when the program is not told of it:
+  // F11, F12, Alt and Meta combinations stay the browser's.
+  const keyWord = (event) => {
+    if (event.altKey || event.metaKey) return null;
+    if (event.key in namedKeys) return namedKeys[event.key];
+    let text = event.key.length === 1 ? event.key : usCharacter(event.code, event.shiftKey);
+    if (text === null || text.charCodeAt(0) > 0x7e) text = usCharacter(event.code, event.shiftKey);
+    if (text === null) return null;
+    let c = text.charCodeAt(0);
+    if (event.ctrlKey) {
+      if (!/[a-z]/i.test(text)) return null;
+      c &= 0x1f;  // Ctrl+letter types control codes 1 to 26
+    }
+    return CHARACTER | c;
+  };
+
+  let run = null;  // the Module of the current run
+
+  canvas.addEventListener('click', () => canvas.focus());
+  canvas.addEventListener('keydown', (event) => {
+    const word = keyWord(event);
+    if (word === null) return;
+    event.preventDefault();
+    // The program's buffer drops what it cannot hold; so does this queue,
+    // which it empties every frame.
+    if (run && page.state === 'running' && run.keys.length < BUFFER_SLOTS) run.keys.push(word);
+  });
+
+  // The browser's turn: `ms` have passed (at least one task), and the tab is
+  // in view. A hidden tab gets no frames at all until it is shown again.
+  const channel = new MessageChannel();
+  const soon = [];
+  channel.port1.onmessage = () => soon.shift()();
+  const nextTask = (callback) => { soon.push(callback); channel.port2.postMessage(0); };
+  const yieldToBrowser = (ms) => new Promise((resolve) => {
+    const resume = () => {
+      if (!document.hidden) return resolve();
+      document.addEventListener('visibilitychange', resume, { once: true });
+    };
+    if (ms >= 1) setTimeout(resume, ms); else nextTask(resume);
+  });
+
+  const showState = (state, text) => {
+    page.state = state;
+    document.body.dataset.state = state;
+    status.textContent = text;
+    again.hidden = state !== 'ended';
+  };
+
+  // Fetched once; every run gets a fresh copy in its own file system.
+  const driverFile = (async () => {
+    const reply = await fetch('EGAVGA.BGI');
+    if (!reply.ok) throw new Error(`EGAVGA.BGI: ${reply.status}`);
+    return new Uint8Array(await reply.arrayBuffer());
+  })();
+  const badDriver = new TextEncoder().encode('not a driver\n');
+
+  const start = async () => {
+    output.textContent = '';
+    page.frames = 0;
+    page.exitStatus = null;
+    page.runs += 1;
+    showState('loading', 'Starting…');
+    const driver = await driverFile;
+    let picture = null;
+    const module = {
+      keys: [],
+      print: (line) => { output.textContent += `${line}\n`; },
+      printErr: (line) => console.warn(line),
+      preRun: [(m) => {
+        if (settings.get('driver') === 'bad') m.FS.writeFile('EGAVGA.BGI', badDriver);
+        else if (settings.get('driver') !== 'missing') m.FS.writeFile('EGAVGA.BGI', driver);
+        if (settings.has('fps')) m.ENV.EGASCENE_FPS = settings.get('fps');
+      }],
+      egasceneOpen: (imageData) => {
+        picture = imageData;
+        showState('running', 'Running. Click the picture, then steer with the keys.');
+      },
+      egasceneShow: () => {
+        context.putImageData(picture, 0, 0);
+        page.frames += 1;
+      },
+      egasceneYield: yieldToBrowser,
+      egasceneNextKey: () => (module.keys.length ? module.keys.shift() : -1),
+      egasceneClose: () => {
+        context.fillStyle = '#000';
+        context.fillRect(0, 0, canvas.width, canvas.height);
+      },
+      onExit: (code) => {
+        page.exitStatus = code;
+        showState('ended', code === 0 ? 'The program has ended.'
+                                      : `The program has ended with status ${code}.`);
+        again.focus();
+      },
+      onAbort: (what) => showState('ended', `The program stopped: ${what}`),
+    };
+    run = module;
+    try {
+      await createEgascene(module);
+    } catch (error) {
+      showState('ended', `The program could not start: ${error}`);
+    }
+  };
+
+  again.addEventListener('click', () => {
+    start();
+    canvas.focus();
+  });
+  start();
+})();
