@@ -1,0 +1,149 @@
+#include "platform/terminal/key_decoder.h"
+
+#include "platform/pc_keys.h"
+
+namespace terminal {
+namespace {
+
+constexpr std::uint8_t kEscByte = 0x1B;
+// Longest parameter run of a key sequence worth waiting for; longer runs are
+// noise and are dropped.
+constexpr std::size_t kMaxSequence = 32;
+
+constexpr DecodedKey wait_for_more{0, 0};
+
+bool is_param(std::uint8_t b) { return b >= 0x30 && b <= 0x3F; }
+bool is_intermediate(std::uint8_t b) { return b >= 0x20 && b <= 0x2F; }
+bool is_final(std::uint8_t b) { return b >= 0x40 && b <= 0x7E; }
+
+// The keys named by a final letter, in CSI and SS3 sequences alike.
+std::uint16_t letter_key(std::uint8_t final_byte) {
+  switch (final_byte) {
+    case 'A': return pc_keys::kUp;
+    case 'B': return pc_keys::kDown;
+    case 'C': return pc_keys::kRight;
+    case 'D': return pc_keys::kLeft;
+    case 'H': return pc_keys::kHome;
+    case 'F': return pc_keys::kEnd;
+    case 'P': return pc_keys::function_key(1);
+    case 'Q': return pc_keys::function_key(2);
+    case 'R': return pc_keys::function_key(3);
+    case 'S': return pc_keys::function_key(4);
+    case 'Z': return 0x0F00;  // Shift+Tab
+    default: return 0;
+  }
+}
+
+// CSI n ~ (VT220, xterm, rxvt, the Linux console). F11 and F12 have no word
+// in the PC's original keyboard services and are dropped like other keys.
+std::uint16_t tilde_key(int n) {
+  switch (n) {
+    case 1: case 7: return pc_keys::kHome;
+    case 2: return pc_keys::kIns;
+    case 3: return pc_keys::kDel;
+    case 4: case 8: return pc_keys::kEnd;
+    case 5: return pc_keys::kPgUp;
+    case 6: return pc_keys::kPgDn;
+    case 11: case 12: case 13: case 14: case 15: return pc_keys::function_key(n - 10);
+    case 17: case 18: case 19: case 20: case 21: return pc_keys::function_key(n - 11);
+    default: return 0;
+  }
+}
+
+// ESC [ ... : parameters, intermediates, one final byte.
+DecodedKey decode_csi(const std::uint8_t *b, std::size_t n, bool settled) {
+  // The Linux console's F1 to F5: ESC [ [ A to ESC [ [ E.
+  if (n >= 3 && b[2] == '[') {
+    if (n == 3) return settled ? DecodedKey{3, 0} : wait_for_more;
+    std::uint16_t word = (b[3] >= 'A' && b[3] <= 'E') ? pc_keys::function_key(b[3] - 'A' + 1) : 0;
+    return {4, word};
+  }
+  std::size_t i = 2;
+  while (i < n && i < kMaxSequence && is_param(b[i])) i++;
+  while (i < n && i < kMaxSequence && is_intermediate(b[i])) i++;
+  if (i == kMaxSequence) return {i, 0};
+  if (i == n) return settled ? DecodedKey{n, 0} : wait_for_more;  // Alt+[ or a cut-off sequence
+  if (!is_final(b[i])) return {i, 0};
+  std::size_t length = i + 1;
+  if (n > 2 && (b[2] == '?' || b[2] == '<' || b[2] == '>' || b[2] == '=')) return {length, 0};  // not a key
+  std::uint8_t final_byte = b[i];
+  if (final_byte == '~') {
+    int number = 0;
+    for (std::size_t k = 2; k < i && b[k] >= '0' && b[k] <= '9'; k++) number = number * 10 + (b[k] - '0');
+    return {length, tilde_key(number)};
+  }
+  // Modifier parameters (CSI 1;5C) are ignored: the key is the plain key.
+  return {length, letter_key(final_byte)};
+}
+
+// ESC O x: cursor keys in application mode, F1 to F4, keypad Enter.
+DecodedKey decode_ss3(const std::uint8_t *b, std::size_t n, bool settled) {
+  std::size_t i = 2;
+  while (i < n && i < kMaxSequence && is_param(b[i])) i++;
+  if (i == kMaxSequence) return {i, 0};
+  if (i == n) {
+    if (!settled) return wait_for_more;
+    return n == 2 ? DecodedKey{2, 0x1800} : DecodedKey{n, 0};  // Alt+O
+  }
+  if (b[i] == 'M') return {i + 1, pc_keys::kEnter};
+  return {i + 1, is_final(b[i]) ? letter_key(b[i]) : std::uint16_t{0}};
+}
+
+// ESC and one more character: Alt with that key. Alt+letter and Alt+digit
+// have words of their own on a PC; other Alt keys give nothing.
+std::uint16_t alt_key(std::uint8_t c) {
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
+    return static_cast<std::uint16_t>(pc_keys::scan_code_for_char(c) << 8);
+  if (c >= '1' && c <= '9') return static_cast<std::uint16_t>((0x78 + (c - '1')) << 8);
+  if (c == '0') return 0x8100;
+  return 0;
+}
+
+DecodedKey decode_escape(const std::uint8_t *b, std::size_t n, bool settled) {
+  if (n == 1) return settled ? DecodedKey{1, pc_keys::kEsc} : wait_for_more;
+  switch (b[1]) {
+    case '[': return decode_csi(b, n, settled);
+    case 'O': return decode_ss3(b, n, settled);
+    case kEscByte: {
+      // ESC ESC [ ... is Alt with a cursor or function key (dropped); any
+      // other ESC ESC is the Esc key followed by what comes next.
+      if (n == 2) return settled ? DecodedKey{1, pc_keys::kEsc} : wait_for_more;
+      if (b[2] == '[' || b[2] == 'O') {
+        DecodedKey inner = decode_escape(b + 1, n - 1, settled);
+        return inner.length == 0 ? wait_for_more : DecodedKey{inner.length + 1, 0};
+      }
+      return {1, pc_keys::kEsc};
+    }
+    default: return {2, alt_key(b[1])};
+  }
+}
+
+// Bytes of a UTF-8 sequence by its first byte; 0 for a byte that cannot
+// start one.
+std::size_t utf8_length(std::uint8_t lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+}  // namespace
+
+DecodedKey decode_key(const std::uint8_t *bytes, std::size_t n, bool settled) {
+  if (n == 0) return wait_for_more;
+  std::uint8_t c = bytes[0];
+  if (c == kEscByte) return decode_escape(bytes, n, settled);
+  if (c == 0x00) return {1, 0x0300};                // Ctrl+2 (Ctrl+@)
+  if (c == 0x7F) return {1, pc_keys::kBackspace};   // what terminals send for Backspace
+  if (c < 0x80) return {1, pc_keys::scan_code_for_char(c) ? pc_keys::key_word_for_char(c) : std::uint16_t{0}};
+  // A character beyond ASCII: no key of a US keyboard types it. Taken whole
+  // and dropped.
+  std::size_t length = utf8_length(c);
+  if (length == 0) return {1, 0};
+  std::size_t have = 1;
+  while (have < length && have < n && (bytes[have] & 0xC0) == 0x80) have++;
+  if (have < length && have == n && !settled) return wait_for_more;
+  return {have, 0};
+}
+
+}  // namespace terminal

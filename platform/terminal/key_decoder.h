@@ -1,0 +1,26 @@
+// Bytes from a terminal's keyboard turned into the key words a PC gives.
+// Pure: the display feeds it what it has read and types what comes out.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace terminal {
+
+// How long a lone Esc byte waits for the rest of a sequence before it counts
+// as the Esc key. Terminals send a sequence in one burst, so a short wait
+// tells the two apart without making Esc feel slow.
+inline constexpr int kEscWaitMs = 40;
+
+struct DecodedKey {
+  std::size_t length;  // bytes taken; 0: the bytes are the start of a sequence, wait for more
+  std::uint16_t word;  // the key word, 0 when the bytes make no PC key (they are dropped)
+};
+
+// Decodes the first key in bytes[0..n). `settled` says no more bytes came for
+// kEscWaitMs: an unfinished sequence is then taken for what it is, a lone
+// Esc or an Alt key. Never takes more than n bytes; takes at least one byte
+// whenever n > 0 and `settled`.
+DecodedKey decode_key(const std::uint8_t *bytes, std::size_t n, bool settled);
+
+}  // namespace terminal

@@ -1,0 +1,177 @@
+// The terminal back-end: the visible page in half blocks on the terminal of
+// standard input and output, keys from its keyboard.
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/host/display.h"
+#include "platform/host/host.h"
+#include "platform/host/pacer.h"
+#include "platform/terminal/cell_picture.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/screen_encoder.h"
+#include "platform/terminal/tty_session.h"
+
+namespace terminal {
+namespace {
+
+using Clock = host::Pacer::Clock;
+constexpr int kIn = STDIN_FILENO;
+constexpr int kOut = STDOUT_FILENO;
+constexpr auto kEscWait = std::chrono::milliseconds(kEscWaitMs);
+
+bool interactive() {
+  const char *term = std::getenv("TERM");
+  return isatty(kIn) && isatty(kOut) && term && *term && std::strcmp(term, "dumb") != 0;
+}
+
+Layout measure() {
+  winsize ws{};
+  if (ioctl(kOut, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return fit_picture(80, 24);
+  return fit_picture(ws.ws_col, ws.ws_row);
+}
+
+// Sends the whole frame; normally one write(2). Gives up on a terminal that
+// is gone.
+void send(std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(kOut, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) {
+      pollfd p{kOut, POLLOUT, 0};
+      ::poll(&p, 1, 100);
+      continue;
+    }
+    if (n <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+class TerminalDisplay final : public host::Display {
+ public:
+  TerminalDisplay()
+      : pacer_(host::Pacer::fps_from_environment()),
+        picture_(host::kWidth, host::kHeight),
+        encoder_(colour_mode_from(std::getenv("COLORTERM"))) {}
+  ~TerminalDisplay() override { close(); }
+
+  // Only looks: nothing is written and no mode changes until the first page
+  // is shown, so a start-up error still meets the terminal as it was.
+  bool open() override {
+    if (!interactive() || tcgetattr(kIn, &saved_) != 0) return false;
+    const char *term = std::getenv("TERM");
+    clear_on_leave_ = std::strncmp(term, "linux", 5) == 0;
+    resize(measure());
+    opened_ = true;
+    return true;
+  }
+
+  void show(const std::uint8_t *pixels) override {
+    if (!opened_) return;
+    if (!in_session()) {
+      if (!enter_session(kIn, kOut, saved_, clear_on_leave_)) return;
+      resize(measure());
+    }
+    if (take_redraw_request()) {
+      Layout now = measure();
+      if (now == layout_) encoder_.redraw_all();
+      else resize(now);
+    }
+    picture_.reduce(pixels);
+    std::string_view bytes = encoder_.frame(picture_.cells());
+    if (!bytes.empty()) send(bytes);
+    wait_reading_keys(pacer_.next_deadline());
+  }
+
+  void poll() override {
+    if (!in_session()) return;
+    read_keys();
+    decode_keys(Clock::now());
+  }
+
+  void close() override {
+    if (!opened_) return;
+    opened_ = false;
+    leave_session();
+    pending_ = 0;
+  }
+
+ private:
+  void resize(const Layout &layout) {
+    layout_ = layout;
+    picture_.set_layout(layout);
+    encoder_.set_layout(layout);
+  }
+
+  // Sleeps in poll(2) until the deadline, typing keys as they come; wakes
+  // early to settle a lone Esc.
+  void wait_reading_keys(Clock::time_point deadline) {
+    for (;;) {
+      Clock::time_point now = Clock::now();
+      decode_keys(now);
+      if (now >= deadline || host::quit_requested()) return;
+      Clock::time_point wake = deadline;
+      if (pending_ > 0) wake = std::min(wake, last_input_ + kEscWait);
+      auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(std::max(wake - now, Clock::duration::zero()));
+      timespec timeout{static_cast<time_t>(left.count() / 1000000000), static_cast<long>(left.count() % 1000000000)};
+      pollfd p{input_gone_ ? -1 : kIn, POLLIN, 0};
+      int ready = ::ppoll(&p, 1, &timeout, nullptr);
+      if (ready > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) && !(p.revents & POLLIN)) input_gone_ = true;
+      if (ready > 0 && (p.revents & POLLIN)) read_keys();
+    }
+  }
+
+  void read_keys() {
+    if (input_gone_) return;
+    for (;;) {
+      if (pending_ == sizeof input_) decode_keys(Clock::now() + kEscWait);  // full: settle what waits
+      ssize_t n = ::read(kIn, input_ + pending_, sizeof input_ - pending_);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && errno != EAGAIN) input_gone_ = true;
+      if (n <= 0) return;
+      pending_ += static_cast<std::size_t>(n);
+      last_input_ = Clock::now();
+    }
+  }
+
+  void decode_keys(Clock::time_point now) {
+    bool settled = now - last_input_ >= kEscWait;
+    std::size_t at = 0;
+    while (at < pending_) {
+      DecodedKey key = decode_key(input_ + at, pending_ - at, settled);
+      if (key.length == 0) break;
+      if (key.word != 0) host::type_key(key.word);
+      at += key.length;
+    }
+    std::memmove(input_, input_ + at, pending_ - at);
+    pending_ -= at;
+  }
+
+  host::Pacer pacer_;
+  CellPicture picture_;
+  ScreenEncoder encoder_;
+  Layout layout_;
+  termios saved_{};
+  bool opened_ = false;
+  bool clear_on_leave_ = false;
+  bool input_gone_ = false;
+  std::uint8_t input_[256];
+  std::size_t pending_ = 0;
+  Clock::time_point last_input_{};
+};
+
+}  // namespace
+}  // namespace terminal
+
+namespace host {
+
+std::unique_ptr<Display> make_terminal_display() { return std::make_unique<terminal::TerminalDisplay>(); }
+
+}  // namespace host

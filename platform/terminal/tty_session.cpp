@@ -1,0 +1,171 @@
+#include "platform/terminal/tty_session.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+namespace terminal {
+namespace {
+
+// Alternate screen (which also saves the cursor), cursor hidden, plain
+// attributes, and the reverse.
+constexpr char kEnter[] = "\x1b[?1049h\x1b[?25l\x1b[0m\x1b[2J";
+constexpr char kLeave[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
+constexpr char kLeaveClearing[] = "\x1b[0m\x1b[H\x1b[2J\x1b[?25h\x1b[?1049l";
+
+// Signals that would end or stop the program while the terminal is raw.
+// SIGINT, SIGTERM and SIGHUP are the host's: they end the program cleanly.
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGTRAP, SIGSYS,
+                                 SIGXCPU, SIGXFSZ, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF};
+constexpr int kSignalSlots = 65;
+
+// Everything the handlers touch: fixed storage, set before they are installed.
+struct Session {
+  int in = -1, out = -1;
+  termios saved{}, raw{};
+  bool clear_on_leave = false;
+  struct sigaction previous[kSignalSlots]{};
+  struct sigaction previous_winch {}, previous_tstp {};
+};
+Session session;
+volatile std::sig_atomic_t active = 0;
+volatile std::sig_atomic_t redraw_requested = 0;
+
+void write_all(int fd, const char *text, std::size_t length) {
+  while (length > 0) {
+    ssize_t n = ::write(fd, text, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    text += n;
+    length -= static_cast<std::size_t>(n);
+  }
+}
+
+// Async-signal-safe: write(2) and tcsetattr(3) only.
+void give_back(int when) {
+  int saved_errno = errno;
+  if (session.clear_on_leave) write_all(session.out, kLeaveClearing, sizeof kLeaveClearing - 1);
+  else write_all(session.out, kLeave, sizeof kLeave - 1);
+  tcsetattr(session.in, when, &session.saved);
+  errno = saved_errno;
+}
+
+void take_over() {
+  tcsetattr(session.in, TCSANOW, &session.raw);
+  write_all(session.out, kEnter, sizeof kEnter - 1);
+}
+
+extern "C" void on_fatal_signal(int sig, siginfo_t *info, void *) {
+  if (active) {
+    active = 0;
+    give_back(TCSANOW);
+  }
+  sigaction(sig, &session.previous[sig], nullptr);
+  // Sent by a process (or abort): deliver it again under the previous action
+  // once this handler returns. A fault instead repeats when the faulting
+  // instruction runs again.
+  if (info == nullptr || info->si_code <= 0 || sig == SIGABRT) raise(sig);
+}
+
+extern "C" void on_winch(int) { redraw_requested = 1; }
+
+// Ctrl-Z is off in raw mode, but a stop sent by another process must not
+// leave the shell with a raw terminal: give it back, stop, and take it again
+// on continuing.
+extern "C" void on_tstp(int) {
+  int saved_errno = errno;
+  if (active) give_back(TCSANOW);
+  struct sigaction stop {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  sigaction(SIGTSTP, &stop, nullptr);
+  sigset_t tstp;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+  raise(SIGTSTP);
+  // Continued.
+  struct sigaction again {};
+  again.sa_handler = on_tstp;
+  sigemptyset(&again.sa_mask);
+  again.sa_flags = SA_RESTART;
+  sigaction(SIGTSTP, &again, nullptr);
+  if (active) take_over();
+  redraw_requested = 1;
+  errno = saved_errno;
+}
+
+void install(int sig, void (*handler)(int), struct sigaction *previous) {
+  struct sigaction sa {};
+  sa.sa_handler = handler;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  sigaction(sig, &sa, previous);
+}
+
+termios raw_mode(const termios &saved) {
+  termios raw = saved;
+  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);  // ISIG stays: Ctrl-C
+  raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  raw.c_cflag |= CS8;
+  // Reads never wait; the display waits in poll(2) instead.
+  raw.c_cc[VMIN] = 0;
+  raw.c_cc[VTIME] = 0;
+  // Only Ctrl-C stays a signal key: Ctrl-\ would dump core and Ctrl-Z stop
+  // the program with the terminal raw; both come in as keys instead.
+  raw.c_cc[VQUIT] = _POSIX_VDISABLE;
+  raw.c_cc[VSUSP] = _POSIX_VDISABLE;
+#ifdef VDSUSP
+  raw.c_cc[VDSUSP] = _POSIX_VDISABLE;
+#endif
+  return raw;
+}
+
+}  // namespace
+
+bool enter_session(int in, int out, const termios &saved, bool clear_on_leave) {
+  if (active) return true;
+  session.in = in;
+  session.out = out;
+  session.saved = saved;
+  session.raw = raw_mode(saved);
+  session.clear_on_leave = clear_on_leave;
+  if (tcsetattr(in, TCSANOW, &session.raw) != 0) return false;
+  for (int sig : kFatalSignals) {
+    struct sigaction sa {};
+    sa.sa_sigaction = on_fatal_signal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_SIGINFO;
+    sigaction(sig, &sa, &session.previous[sig]);
+  }
+  install(SIGWINCH, on_winch, &session.previous_winch);
+  install(SIGTSTP, on_tstp, &session.previous_tstp);
+  active = 1;
+  write_all(out, kEnter, sizeof kEnter - 1);
+  redraw_requested = 0;
+  return true;
+}
+
+void leave_session() {
+  if (!active) return;
+  active = 0;
+  // Unread keys belong to the picture, not to the shell that follows.
+  give_back(TCSAFLUSH);
+  for (int sig : kFatalSignals) sigaction(sig, &session.previous[sig], nullptr);
+  sigaction(SIGWINCH, &session.previous_winch, nullptr);
+  sigaction(SIGTSTP, &session.previous_tstp, nullptr);
+}
+
+bool in_session() { return active != 0; }
+
+bool take_redraw_request() {
+  if (!redraw_requested) return false;
+  redraw_requested = 0;
+  return true;
+}
+
+}  // namespace terminal

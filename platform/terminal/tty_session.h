@@ -1,0 +1,23 @@
+// The terminal taken over for the picture and given back exactly as it was:
+// raw keyboard (signals kept, so Ctrl-C still ends the program cleanly), the
+// alternate screen, no cursor. A crash or stop signal gives the terminal back
+// before the signal does what it would have done. One session per process.
+#pragma once
+
+#include <termios.h>
+
+namespace terminal {
+
+// Takes the terminal of `in` (keys) and `out` (picture) over; `saved` is its
+// state as found, and is what leave() restores. `clear_on_leave`: the
+// terminal has no alternate screen to return from (the Linux console), so
+// the picture is cleared away instead. False when the mode cannot be set.
+bool enter_session(int in, int out, const termios &saved, bool clear_on_leave);
+// Gives the terminal back and removes the signal handlers; idempotent.
+void leave_session();
+bool in_session();
+// True once after the terminal changed size or came back from a stop: the
+// screen must be measured and drawn afresh.
+bool take_redraw_request();
+
+}  // namespace terminal
