@@ -1,0 +1,76 @@
+#include "platform/window/page_pixels.h"
+
+#include <cstring>
+
+#include "platform/ega_palette.h"
+#include "platform/host/display.h"
+
+namespace window {
+namespace {
+
+using host::kHeight;
+using host::kWidth;
+
+constexpr std::uint32_t argb(int i) {
+  return 0xFF000000u | static_cast<std::uint32_t>(ega::kPalette[i][0]) << 16 |
+         static_cast<std::uint32_t>(ega::kPalette[i][1]) << 8 | ega::kPalette[i][2];
+}
+
+// The page coordinate under the centre of output pixel `i` of `n`.
+inline int source_of(int i, int n, int size) {
+  return static_cast<int>((2LL * i + 1) * size / (2LL * n));
+}
+
+}  // namespace
+
+const std::uint32_t kArgbPalette[16] = {
+    argb(0), argb(1), argb(2),  argb(3),  argb(4),  argb(5),  argb(6),  argb(7),
+    argb(8), argb(9), argb(10), argb(11), argb(12), argb(13), argb(14), argb(15),
+};
+
+RowSpan changed_rows(const std::uint8_t *a, const std::uint8_t *b) {
+  auto same = [&](int y) { return std::memcmp(a + y * kWidth, b + y * kWidth, kWidth) == 0; };
+  RowSpan r{0, kHeight};
+  while (r.first < r.end && same(r.first)) r.first++;
+  while (r.end > r.first && same(r.end - 1)) r.end--;
+  return r;
+}
+
+void page_to_argb(const std::uint8_t *page, RowSpan rows, std::uint32_t *out, int out_pitch) {
+  for (int y = rows.first; y < rows.end; y++, out += out_pitch) {
+    const std::uint8_t *src = page + y * kWidth;
+    // Masked, so that a stray value cannot read past the palette.
+    for (int x = 0; x < kWidth; x++) out[x] = kArgbPalette[src[x] & 15];
+  }
+}
+
+RowSpan page_to_scaled_argb(const std::uint8_t *page, RowSpan rows, int w, int h, std::uint32_t *out,
+                            int out_pitch) {
+  RowSpan written{0, 0};
+  if (w <= 0 || h <= 0 || rows.empty()) return written;
+  // 16.16 fixed point steps across a row; the centre of output pixel 0 first.
+  const std::uint32_t step = static_cast<std::uint32_t>((static_cast<std::uint64_t>(kWidth) << 16) / w);
+  const std::uint32_t start = static_cast<std::uint32_t>((static_cast<std::uint64_t>(kWidth) << 15) / w);
+  int last_source = -1;
+  const std::uint32_t *last_out = nullptr;
+  for (int oy = 0; oy < h; oy++) {
+    int sy = source_of(oy, h, kHeight);
+    if (sy < rows.first) continue;
+    if (sy >= rows.end) break;
+    if (written.empty()) written.first = oy;
+    written.end = oy + 1;
+    std::uint32_t *dst = out + static_cast<std::ptrdiff_t>(oy) * out_pitch;
+    if (sy == last_source) {  // a page row spread over several output rows
+      std::memcpy(dst, last_out, static_cast<std::size_t>(w) * sizeof *dst);
+      continue;
+    }
+    const std::uint8_t *src = page + sy * kWidth;
+    std::uint32_t fx = start;
+    for (int x = 0; x < w; x++, fx += step) dst[x] = kArgbPalette[src[fx >> 16] & 15];
+    last_source = sy;
+    last_out = dst;
+  }
+  return written;
+}
+
+}  // namespace window
