@@ -1,0 +1,228 @@
+// The browser build in a real Chromium: the canvas shows exactly the pictures
+// that the headless back-end draws for the same keys, keys reach the program
+// as PC key words, and the page shows how the run ended.
+//
+// Settings (environment): EGASCENE_SITE (the built page), EGASCENE_REPLAY
+// (egascene-replay, beside its driver file), EGASCENE_NODE_MODULES (where
+// playwright-core is installed), EGASCENE_CHROMIUM (the browser; else
+// `chromium` on PATH).
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
+import { after, before, describe, it } from 'node:test';
+import { fileURLToPath } from 'node:url';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const { serveSite } = await import(join(here, '../../web/serve.mjs'));
+const setting = (name) => {
+  const value = process.env[name];
+  if (!value) throw new Error(`${name} is not set`);
+  return value;
+};
+const { chromium } = createRequire(join(setting('EGASCENE_NODE_MODULES'), 'x.js'))('playwright-core');
+
+const chromiumPath = () => {
+  if (process.env.EGASCENE_CHROMIUM) return process.env.EGASCENE_CHROMIUM;
+  return execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+};
+
+// The picture egascene-replay writes for a key script, as a data: URL.
+const work = mkdtempSync(join(tmpdir(), 'egascene-web-'));
+const references = new Map();
+const reference = (script) => {
+  if (!references.has(script)) {
+    const replay = setting('EGASCENE_REPLAY');
+    const png = join(work, `reference-${references.size}.png`);
+    execFileSync(replay, ['--keys', script, '--png', png], { cwd: dirname(replay) });
+    references.set(script, `data:image/png;base64,${readFileSync(png).toString('base64')}`);
+  }
+  return references.get(script);
+};
+
+// Compares the canvas with a PNG, pixel for pixel in RGBA.
+const compareWith = (page, pngUrl) => page.evaluate(async (url) => {
+  const canvas = document.getElementById('screen');
+  const shown = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+  const image = new Image();
+  image.src = url;
+  await image.decode();
+  const scratch = new OffscreenCanvas(image.width, image.height);
+  const context = scratch.getContext('2d');
+  context.drawImage(image, 0, 0);
+  const wanted = context.getImageData(0, 0, image.width, image.height).data;
+  if (image.width !== canvas.width || image.height !== canvas.height) {
+    return { size: [image.width, image.height], differing: -1 };
+  }
+  let differing = 0, first = null;
+  for (let i = 0; i < wanted.length; i += 4) {
+    for (let c = 0; c < 4; c++) {
+      if (shown[i + c] !== wanted[i + c]) {
+        differing++;
+        first ??= { x: (i / 4) % canvas.width, y: Math.floor(i / 4 / canvas.width),
+                    shown: [...shown.slice(i, i + 4)], wanted: [...wanted.slice(i, i + 4)] };
+        break;
+      }
+    }
+  }
+  return { differing, first };
+}, pngUrl);
+
+const assertPicture = async (page, script) => {
+  const result = await compareWith(page, reference(script));
+  assert.equal(result.differing, 0, `canvas against replay of "${script}": ${JSON.stringify(result)}`);
+};
+
+// Resolves once `count` more pages have been shown.
+const afterFrames = async (page, count) => {
+  const start = await page.evaluate(() => window.egascene.frames);
+  await page.waitForFunction((n) => window.egascene.frames >= n, start + count);
+};
+
+const canvasIsBlack = (page) => page.evaluate(() => {
+  const canvas = document.getElementById('screen');
+  const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+  return data.every((v, i) => (i % 4 === 3 ? v === 255 : v === 0));
+});
+
+describe('the page in Chromium', () => {
+  let browser, profile, server, url;
+
+  before(async () => {
+    ({ server, url } = await serveSite(setting('EGASCENE_SITE')));
+    profile = mkdtempSync(join(tmpdir(), 'egascene-chromium-'));
+    browser = await chromium.launchPersistentContext(profile, {
+      executablePath: chromiumPath(),
+      headless: true,
+      args: ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+             '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+    });
+  });
+
+  after(async () => {
+    await browser?.close();
+    server?.close();
+    if (profile) rmSync(profile, { recursive: true, force: true });
+    rmSync(work, { recursive: true, force: true });
+  });
+
+  // A fresh tab on the page, running, with the canvas focused by a click.
+  const open = async (query = '') => {
+    const page = await browser.newPage();
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(error.message));
+    page.errors = errors;
+    await page.goto(url + query);
+    return page;
+  };
+  const openRunning = async () => {
+    const page = await open();
+    await page.waitForFunction(() => window.egascene.state === 'running');
+    await page.click('#screen');
+    return page;
+  };
+
+  it('shows the picture of the headless back-end, and it stays still', async () => {
+    const page = await openRunning();
+    await afterFrames(page, 3);
+    await assertPicture(page, 'wait:3');
+    await afterFrames(page, 10);
+    await assertPicture(page, 'wait:3');
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  it('F1, then Left, change the picture as they do in the headless build', async () => {
+    const page = await openRunning();
+    await afterFrames(page, 3);
+    await page.keyboard.press('F1');
+    await afterFrames(page, 4);
+    await assertPicture(page, 'F1 wait:3');
+    assert.notEqual((await compareWith(page, reference('wait:3'))).differing, 0);
+    await page.keyboard.press('ArrowLeft');
+    await afterFrames(page, 4);
+    await assertPicture(page, 'F1 Left wait:3');
+    assert.notEqual((await compareWith(page, reference('F1 wait:3'))).differing, 0);
+    await page.close();
+  });
+
+  it('typed characters act like the keys with the same codes', async () => {
+    // ';' has the code of F1 and 'K' that of Left.
+    const page = await openRunning();
+    await page.keyboard.type(';K');
+    await afterFrames(page, 5);
+    await assertPicture(page, 'F1 Left wait:3');
+    await page.close();
+  });
+
+  it('keys the program reads are kept from the browser, others are not', async () => {
+    const page = await openRunning();
+    await page.evaluate(() => {
+      window.prevented = [];
+      window.addEventListener('keydown', (e) => {
+        if (!['Shift', 'Alt', 'Control', 'Meta'].includes(e.key)) window.prevented.push(e.defaultPrevented);
+      });
+    });
+    const cases = [['F1', true], ['F5', true], ['ArrowUp', true], ['x', true], ['Shift+Digit2', true],
+                   ['F12', false], ['Alt+x', false]];
+    for (const [key] of cases) await page.keyboard.press(key);
+    const prevented = await page.evaluate(() => window.prevented);
+    assert.deepEqual(prevented, cases.map(([, wanted]) => wanted), cases.map(([key]) => key).join(' '));
+    await page.close();
+  });
+
+  it('Esc ends the run, and Start again begins a fresh one', async () => {
+    const page = await openRunning();
+    await page.keyboard.press('F1');
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => window.egascene.state === 'ended');
+    assert.equal(await page.evaluate(() => window.egascene.exitStatus), 0);
+    assert.match(await page.textContent('#status'), /ended/);
+    assert.equal(await page.isVisible('#again'), true);
+    assert.equal(await canvasIsBlack(page), true);
+
+    await page.click('#again');
+    await page.waitForFunction(() => window.egascene.state === 'running');
+    await afterFrames(page, 3);
+    await assertPicture(page, 'wait:3');
+    assert.equal(await page.isVisible('#again'), false);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  it('a missing or bad driver file gives the Graphics Error line', async () => {
+    const cases = {
+      missing: 'Graphics Error:Device driver file not found (EGAVGA.BGI)\n',
+      bad: 'Graphics Error:Invalid device driver file (EGAVGA.BGI)\n',
+    };
+    for (const [driver, line] of Object.entries(cases)) {
+      const page = await open(`?driver=${driver}`);
+      await page.waitForFunction(() => window.egascene.state === 'ended');
+      assert.equal(await page.textContent('#output'), line, driver);
+      assert.equal(await page.evaluate(() => window.egascene.exitStatus), 1, driver);
+      assert.equal(await page.evaluate(() => window.egascene.frames), 0, driver);
+      assert.equal(await page.isVisible('#again'), true, driver);
+      await page.close();
+    }
+  });
+
+  it('a hidden page draws no frames until it is shown again', async () => {
+    // Headless Chromium keeps every tab visible, so the page is told it is
+    // hidden the way a browser tells it.
+    const page = await openRunning();
+    const setHidden = (hidden) => page.evaluate((h) => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await setHidden(true);
+    await page.waitForTimeout(100);  // the frame already waiting may still come
+    const hiddenAt = await page.evaluate(() => window.egascene.frames);
+    await page.waitForTimeout(500);
+    assert.equal(await page.evaluate(() => window.egascene.frames), hiddenAt);
+    await setHidden(false);
+    await afterFrames(page, 3);
+    await page.close();
+  });
+});
