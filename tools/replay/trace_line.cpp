@@ -22,21 +22,32 @@ void append_key(std::string &out, const char *key) {
 
 }  // namespace
 
-void append_float(std::string &out, float value) {
+namespace {
+
+// "-0" would read back as the integer 0; "-0.0" keeps the sign.
+bool append_special(std::string &out, double value) {
   if (!std::isfinite(value)) {
     out += "null";
-    return;
+    return true;
   }
+  if (value == 0 && std::signbit(value)) {
+    out += "-0.0";
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void append_float(std::string &out, float value) {
+  if (append_special(out, value)) return;
   char text[32];
   int n = std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
   out.append(text, static_cast<std::size_t>(n));
 }
 
 void append_double(std::string &out, double value) {
-  if (!std::isfinite(value)) {
-    out += "null";
-    return;
-  }
+  if (append_special(out, value)) return;
   char text[40];
   int n = std::snprintf(text, sizeof text, "%.17g", value);
   out.append(text, static_cast<std::size_t>(n));
