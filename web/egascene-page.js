@@ -30,29 +30,29 @@
   const BUFFER_SLOTS = 15;
 
   // The character a key types on a US keyboard, for keys whose `key` is no
-  // plain ASCII character (dead keys, other layouts).
+  // plain ASCII character (dead keys, letters of other layouts): the key at
+  // the place of ';' on a US keyboard acts as ';' there too.
+  const usPunctuation = {
+    Backquote: '`~', Minus: '-_', Equal: '=+', BracketLeft: '[{', BracketRight: ']}',
+    Backslash: '\\|', Semicolon: ';:', Quote: "'\"", Comma: ',<', Period: '.>', Slash: '/?',
+  };
   const usCharacter = (code, shift) => {
     let m = /^Key([A-Z])$/.exec(code);
     if (m) return shift ? m[1] : m[1].toLowerCase();
     m = /^Digit([0-9])$/.exec(code);
     if (m) return shift ? ')!@#$%^&*('[m[1]] : m[1];
-    return null;
+    return code in usPunctuation ? usPunctuation[code][shift ? 1 : 0] : null;
   };
 
   // The key word for a keydown, or null when the program is not told of it:
-  // F11, F12, Alt and Meta combinations stay the browser's.
+  // F11, F12 and the Ctrl, Alt and Meta combinations stay the browser's (the
+  // program has no use for control characters).
   const keyWord = (event) => {
-    if (event.altKey || event.metaKey) return null;
+    if (event.altKey || event.metaKey || event.ctrlKey) return null;
     if (event.key in namedKeys) return namedKeys[event.key];
-    let text = event.key.length === 1 ? event.key : usCharacter(event.code, event.shiftKey);
+    let text = event.key.length === 1 ? event.key : null;
     if (text === null || text.charCodeAt(0) > 0x7e) text = usCharacter(event.code, event.shiftKey);
-    if (text === null) return null;
-    let c = text.charCodeAt(0);
-    if (event.ctrlKey) {
-      if (!/[a-z]/i.test(text)) return null;
-      c &= 0x1f;  // Ctrl+letter types control codes 1 to 26
-    }
-    return CHARACTER | c;
+    return text === null ? null : CHARACTER | text.charCodeAt(0);
   };
 
   let run = null;  // the Module of the current run
@@ -115,7 +115,8 @@
       }],
       egasceneOpen: (imageData) => {
         picture = imageData;
-        showState('running', 'Running. Click the picture, then steer with the keys.');
+        showState('running', 'Running: steer with the keys while the picture has the focus.');
+        canvas.focus();
       },
       egasceneShow: () => {
         context.putImageData(picture, 0, 0);

@@ -149,12 +149,24 @@ describe('the page in Chromium', () => {
   });
 
   it('typed characters act like the keys with the same codes', async () => {
-    // ';' has the code of F1 and 'K' that of Left.
-    const page = await openRunning();
-    await page.keyboard.type(';K');
-    await afterFrames(page, 5);
-    await assertPicture(page, 'F1 Left wait:3');
-    await page.close();
+    // ';' has the code of F1 and 'K' that of Left; a key that types no ASCII
+    // character types what the key in its place on a US keyboard types.
+    const cases = {
+      typed: (page) => page.keyboard.type(';K'),
+      'other layout': (page) => page.evaluate(() => {
+        const canvas = document.getElementById('screen');
+        for (const [key, code, shiftKey] of [['ö', 'Semicolon', false], ['Dead', 'KeyK', true]]) {
+          canvas.dispatchEvent(new KeyboardEvent('keydown', { key, code, shiftKey, bubbles: true }));
+        }
+      }),
+    };
+    for (const [name, typeKeys] of Object.entries(cases)) {
+      const page = await openRunning();
+      await typeKeys(page);
+      await afterFrames(page, 5);
+      await assertPicture(page, 'F1 Left wait:3');
+      await page.close();
+    }
   });
 
   it('keys the program reads are kept from the browser, others are not', async () => {
@@ -166,7 +178,7 @@ describe('the page in Chromium', () => {
       });
     });
     const cases = [['F1', true], ['F5', true], ['ArrowUp', true], ['x', true], ['Shift+Digit2', true],
-                   ['F12', false], ['Alt+x', false]];
+                   ['F12', false], ['Alt+x', false], ['Control+x', false]];
     for (const [key] of cases) await page.keyboard.press(key);
     const prevented = await page.evaluate(() => window.prevented);
     assert.deepEqual(prevented, cases.map(([, wanted]) => wanted), cases.map(([key]) => key).join(' '));
@@ -204,6 +216,7 @@ describe('the page in Chromium', () => {
       assert.equal(await page.evaluate(() => window.egascene.exitStatus), 1, driver);
       assert.equal(await page.evaluate(() => window.egascene.frames), 0, driver);
       assert.equal(await page.isVisible('#again'), true, driver);
+      assert.deepEqual(page.errors, [], driver);
       await page.close();
     }
   });
