@@ -1,0 +1,111 @@
+// What the common terminals send for a key, and the PC key word it becomes.
+#include "platform/terminal/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/pc_keys.h"
+
+namespace {
+
+using terminal::decode_key;
+
+struct KeyCase {
+  const char *name;
+  std::string bytes;
+  bool settled;       // the Esc wait has passed
+  std::size_t length;  // bytes taken, 0: waits for more
+  std::uint16_t word;  // 0: no key
+};
+
+const std::string E = "\x1b";
+
+const KeyCase kCases[] = {
+    // Characters with their US scan codes; what raw mode delivers for Enter and Backspace.
+    {"LowerCase", "k", false, 1, 0x256B},
+    {"UpperCase", "K", false, 1, 0x254B},
+    {"Semicolon", ";", false, 1, 0x273B},
+    {"Space", " ", false, 1, 0x3920},
+    {"Enter", "\r", false, 1, 0x1C0D},
+    {"Tab", "\t", false, 1, 0x0F09},
+    {"DeleteIsBackspace", "\x7f", false, 1, 0x0E08},
+    {"CtrlA", "\x01", false, 1, 0x1E01},
+    {"CtrlAt", std::string(1, '\0'), false, 1, 0x0300},
+    {"OnlyTheFirstKey", "ab", false, 1, 0x1E61},
+    // Esc alone only once the wait is over.
+    {"EscWaits", E, false, 0, 0},
+    {"EscAlone", E, true, 1, 0x011B},
+    {"EscEscWaits", E + E, false, 0, 0},
+    {"EscThenEsc", E + E, true, 1, 0x011B},
+    // Cursor keys: xterm and VT (CSI), application mode (SS3), with modifiers ignored.
+    {"CsiUp", E + "[A", false, 3, pc_keys::kUp},
+    {"CsiDown", E + "[B", false, 3, pc_keys::kDown},
+    {"CsiRight", E + "[C", false, 3, pc_keys::kRight},
+    {"CsiLeft", E + "[D", false, 3, pc_keys::kLeft},
+    {"CsiLeftThenMore", E + "[Dk", false, 3, pc_keys::kLeft},
+    {"Ss3Up", E + "OA", false, 3, pc_keys::kUp},
+    {"Ss3Left", E + "OD", false, 3, pc_keys::kLeft},
+    {"CtrlRight", E + "[1;5C", false, 6, pc_keys::kRight},
+    {"CsiHome", E + "[H", false, 3, pc_keys::kHome},
+    {"CsiEnd", E + "[F", false, 3, pc_keys::kEnd},
+    {"Ss3KeypadEnter", E + "OM", false, 3, pc_keys::kEnter},
+    {"ShiftTab", E + "[Z", false, 3, 0x0F00},
+    // Function keys: SS3 P-S (xterm), CSI n~ (VT220, tmux, rxvt), CSI [A-[E (Linux console).
+    {"Ss3F1", E + "OP", false, 3, 0x3B00},
+    {"Ss3F4", E + "OS", false, 3, 0x3E00},
+    {"ShiftF1", E + "[1;2P", false, 6, 0x3B00},
+    {"VtF1", E + "[11~", false, 5, 0x3B00},
+    {"VtF5", E + "[15~", false, 5, 0x3F00},
+    {"VtF6", E + "[17~", false, 5, 0x4000},
+    {"VtF10", E + "[21~", false, 5, 0x4400},
+    {"VtF11Dropped", E + "[23~", false, 5, 0},
+    {"ConsoleF1", E + "[[A", false, 4, 0x3B00},
+    {"ConsoleF5", E + "[[E", false, 4, 0x3F00},
+    {"VtHome", E + "[1~", false, 4, pc_keys::kHome},
+    {"RxvtHome", E + "[7~", false, 4, pc_keys::kHome},
+    {"VtIns", E + "[2~", false, 4, pc_keys::kIns},
+    {"VtDel", E + "[3~", false, 4, pc_keys::kDel},
+    {"VtEnd", E + "[4~", false, 4, pc_keys::kEnd},
+    {"VtPgUp", E + "[5~", false, 4, pc_keys::kPgUp},
+    {"VtPgDn", E + "[6~", false, 4, pc_keys::kPgDn},
+    {"ModifiedF5", E + "[15;5~", false, 7, 0x3F00},
+    // Unfinished sequences wait; once the wait is over they are Alt keys, never Esc.
+    {"CsiWaits", E + "[", false, 0, 0},
+    {"CsiParamWaits", E + "[1;5", false, 0, 0},
+    {"ConsoleWaits", E + "[[", false, 0, 0},
+    {"Ss3Waits", E + "O", false, 0, 0},
+    {"AltBracket", E + "[", true, 2, 0},
+    {"AltO", E + "O", true, 2, 0x1800},
+    {"CutOffCsi", E + "[1;5", true, 5, 0},
+    // Alt keys (the Esc prefix): letters and digits have PC words; the rest is dropped.
+    {"AltK", E + "k", false, 2, 0x2500},
+    {"Alt1", E + "1", false, 2, 0x7800},
+    {"Alt0", E + "0", false, 2, 0x8100},
+    {"AltComma", E + ",", false, 2, 0},
+    {"AltUp", E + E + "[A", false, 4, 0},
+    {"AltUpWaits", E + E + "[", false, 0, 0},
+    // Not keys: reports, noise and characters no US key types.
+    {"DeviceReport", E + "[?1;2c", false, 7, 0},
+    {"UnknownFinal", E + "[5q", false, 4, 0},
+    {"RunawayParameters", E + "[" + std::string(40, '1'), false, 32, 0},
+    {"Utf8Character", "\xc3\xa9", false, 2, 0},
+    {"Utf8Waits", "\xc3", false, 0, 0},
+    {"Utf8CutOff", "\xe2\x82", true, 2, 0},
+    {"StrayByte", "\xff", false, 1, 0},
+    {"StrayContinuation", "\x80", false, 1, 0},
+};
+
+class KeyDecoder : public testing::TestWithParam<KeyCase> {};
+
+TEST_P(KeyDecoder, GivesThePcKeyWord) {
+  const KeyCase &c = GetParam();
+  auto key = decode_key(reinterpret_cast<const std::uint8_t *>(c.bytes.data()), c.bytes.size(), c.settled);
+  EXPECT_EQ(key.length, c.length);
+  EXPECT_EQ(key.word, c.word) << std::hex << "got 0x" << key.word;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, KeyDecoder, testing::ValuesIn(kCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+}  // namespace
