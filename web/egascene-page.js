@@ -3,150 +3,113 @@
 //
 // Page settings (query string): fps=N (frames per second, 0 unpaced; 70 when
 // absent), driver=missing (no EGAVGA.BGI) or driver=bad (an invalid one).
-'use strict';
+import { keyWordOf } from './key-words.js';
 
-(() => {
-  const canvas = document.getElementById('screen');
-  const context = canvas.getContext('2d', { alpha: false });
-  const output = document.getElementById('output');
-  const status = document.getElementById('status');
-  const again = document.getElementById('again');
-  const settings = new URLSearchParams(location.search);
+const canvas = document.getElementById('screen');
+const context = canvas.getContext('2d', { alpha: false });
+const output = document.getElementById('output');
+const status = document.getElementById('status');
+const again = document.getElementById('again');
+const settings = new URLSearchParams(location.search);
 
-  // What the tests read: the state of the run and the count of shown pages.
-  const page = (window.egascene = { state: 'loading', frames: 0, exitStatus: null, runs: 0 });
+// What the tests read: the state of the run and the count of shown pages.
+const page = (window.egascene = { state: 'loading', frames: 0, exitStatus: null, runs: 0 });
 
-  // Key words of keys that type no character, as the BIOS gives them.
-  const namedKeys = {
-    Escape: 0x011b, Backspace: 0x0e08, Tab: 0x0f09, Enter: 0x1c0d,
-    F1: 0x3b00, F2: 0x3c00, F3: 0x3d00, F4: 0x3e00, F5: 0x3f00,
-    F6: 0x4000, F7: 0x4100, F8: 0x4200, F9: 0x4300, F10: 0x4400,
-    Home: 0x4700, ArrowUp: 0x4800, PageUp: 0x4900, ArrowLeft: 0x4b00,
-    ArrowRight: 0x4d00, End: 0x4f00, ArrowDown: 0x5000, PageDown: 0x5100,
-    Insert: 0x5200, Delete: 0x5300,
+const BUFFER_SLOTS = 15;
+
+let run = null;  // the Module of the current run
+
+canvas.addEventListener('click', () => canvas.focus());
+canvas.addEventListener('keydown', (event) => {
+  const typed = keyWordOf(event);
+  if (typed === null) return;
+  if (!typed.browser) event.preventDefault();
+  // The program's buffer drops what it cannot hold; so does this queue,
+  // which it empties every frame.
+  if (typed.word >= 0 && run && page.state === 'running' && run.keys.length < BUFFER_SLOTS) {
+    run.keys.push(typed.word);
+  }
+});
+
+// The browser's turn: `ms` have passed (at least one task), and the tab is
+// in view. A hidden tab gets no frames at all until it is shown again.
+const channel = new MessageChannel();
+const soon = [];
+channel.port1.onmessage = () => soon.shift()();
+const nextTask = (callback) => { soon.push(callback); channel.port2.postMessage(0); };
+const yieldToBrowser = (ms) => new Promise((resolve) => {
+  const resume = () => {
+    if (!document.hidden) return resolve();
+    document.addEventListener('visibilitychange', resume, { once: true });
   };
-  // A typed character; the program's side adds its US scan code.
-  const CHARACTER = 0x10000;
-  const BUFFER_SLOTS = 15;
+  if (ms >= 1) setTimeout(resume, ms); else nextTask(resume);
+});
 
-  // The character a key types on a US keyboard, for keys whose `key` is no
-  // plain ASCII character (dead keys, letters of other layouts): the key at
-  // the place of ';' on a US keyboard acts as ';' there too.
-  const usPunctuation = {
-    Backquote: '`~', Minus: '-_', Equal: '=+', BracketLeft: '[{', BracketRight: ']}',
-    Backslash: '\\|', Semicolon: ';:', Quote: "'\"", Comma: ',<', Period: '.>', Slash: '/?',
-  };
-  const usCharacter = (code, shift) => {
-    let m = /^Key([A-Z])$/.exec(code);
-    if (m) return shift ? m[1] : m[1].toLowerCase();
-    m = /^Digit([0-9])$/.exec(code);
-    if (m) return shift ? ')!@#$%^&*('[m[1]] : m[1];
-    return code in usPunctuation ? usPunctuation[code][shift ? 1 : 0] : null;
-  };
+const showState = (state, text) => {
+  page.state = state;
+  document.body.dataset.state = state;
+  status.textContent = text;
+  again.hidden = state !== 'ended';
+};
 
-  // The key word for a keydown, or null when the program is not told of it:
-  // F11, F12 and the Ctrl, Alt and Meta combinations stay the browser's (the
-  // program has no use for control characters).
-  const keyWord = (event) => {
-    if (event.altKey || event.metaKey || event.ctrlKey) return null;
-    if (event.key in namedKeys) return namedKeys[event.key];
-    let text = event.key.length === 1 ? event.key : null;
-    if (text === null || text.charCodeAt(0) > 0x7e) text = usCharacter(event.code, event.shiftKey);
-    return text === null ? null : CHARACTER | text.charCodeAt(0);
-  };
-
-  let run = null;  // the Module of the current run
-
-  canvas.addEventListener('click', () => canvas.focus());
-  canvas.addEventListener('keydown', (event) => {
-    const word = keyWord(event);
-    if (word === null) return;
-    event.preventDefault();
-    // The program's buffer drops what it cannot hold; so does this queue,
-    // which it empties every frame.
-    if (run && page.state === 'running' && run.keys.length < BUFFER_SLOTS) run.keys.push(word);
-  });
-
-  // The browser's turn: `ms` have passed (at least one task), and the tab is
-  // in view. A hidden tab gets no frames at all until it is shown again.
-  const channel = new MessageChannel();
-  const soon = [];
-  channel.port1.onmessage = () => soon.shift()();
-  const nextTask = (callback) => { soon.push(callback); channel.port2.postMessage(0); };
-  const yieldToBrowser = (ms) => new Promise((resolve) => {
-    const resume = () => {
-      if (!document.hidden) return resolve();
-      document.addEventListener('visibilitychange', resume, { once: true });
-    };
-    if (ms >= 1) setTimeout(resume, ms); else nextTask(resume);
-  });
-
-  const showState = (state, text) => {
-    page.state = state;
-    document.body.dataset.state = state;
-    status.textContent = text;
-    again.hidden = state !== 'ended';
-  };
-
-  // Fetched once; every run gets a fresh copy in its own file system.
-  const driverFile = (async () => {
-    const reply = await fetch('EGAVGA.BGI');
-    if (!reply.ok) throw new Error(`EGAVGA.BGI: ${reply.status}`);
-    return new Uint8Array(await reply.arrayBuffer());
-  })();
-  const badDriver = new TextEncoder().encode('not a driver\n');
-
-  const start = async () => {
-    output.textContent = '';
-    page.frames = 0;
-    page.exitStatus = null;
-    page.runs += 1;
-    showState('loading', 'Starting…');
-    const driver = await driverFile;
-    let picture = null;
-    const module = {
-      keys: [],
-      print: (line) => { output.textContent += `${line}\n`; },
-      printErr: (line) => console.warn(line),
-      preRun: [(m) => {
-        if (settings.get('driver') === 'bad') m.FS.writeFile('EGAVGA.BGI', badDriver);
-        else if (settings.get('driver') !== 'missing') m.FS.writeFile('EGAVGA.BGI', driver);
-        if (settings.has('fps')) m.ENV.EGASCENE_FPS = settings.get('fps');
-      }],
-      egasceneOpen: (imageData) => {
-        picture = imageData;
-        showState('running', 'Running: steer with the keys while the picture has the focus.');
-        canvas.focus();
-      },
-      egasceneShow: () => {
-        context.putImageData(picture, 0, 0);
-        page.frames += 1;
-      },
-      egasceneYield: yieldToBrowser,
-      egasceneNextKey: () => (module.keys.length ? module.keys.shift() : -1),
-      egasceneClose: () => {
-        context.fillStyle = '#000';
-        context.fillRect(0, 0, canvas.width, canvas.height);
-      },
-      onExit: (code) => {
-        page.exitStatus = code;
-        showState('ended', code === 0 ? 'The program has ended.'
-                                      : `The program has ended with status ${code}.`);
-        again.focus();
-      },
-      onAbort: (what) => showState('ended', `The program stopped: ${what}`),
-    };
-    run = module;
-    try {
-      await createEgascene(module);
-    } catch (error) {
-      showState('ended', `The program could not start: ${error}`);
-    }
-  };
-
-  again.addEventListener('click', () => {
-    start();
-    canvas.focus();
-  });
-  start();
+// Fetched once; every run gets a fresh copy in its own file system.
+const driverFile = (async () => {
+  const reply = await fetch('EGAVGA.BGI');
+  if (!reply.ok) throw new Error(`EGAVGA.BGI: ${reply.status}`);
+  return new Uint8Array(await reply.arrayBuffer());
 })();
+const badDriver = new TextEncoder().encode('not a driver\n');
+
+const start = async () => {
+  output.textContent = '';
+  page.frames = 0;
+  page.exitStatus = null;
+  page.runs += 1;
+  showState('loading', 'Starting…');
+  const driver = await driverFile;
+  let picture = null;
+  const module = {
+    keys: [],
+    print: (line) => { output.textContent += `${line}\n`; },
+    printErr: (line) => console.warn(line),
+    preRun: [(m) => {
+      if (settings.get('driver') === 'bad') m.FS.writeFile('EGAVGA.BGI', badDriver);
+      else if (settings.get('driver') !== 'missing') m.FS.writeFile('EGAVGA.BGI', driver);
+      if (settings.has('fps')) m.ENV.EGASCENE_FPS = settings.get('fps');
+    }],
+    egasceneOpen: (imageData) => {
+      picture = imageData;
+      showState('running', 'Running: steer with the keys while the picture has the focus.');
+      canvas.focus();
+    },
+    egasceneShow: () => {
+      context.putImageData(picture, 0, 0);
+      page.frames += 1;
+    },
+    egasceneYield: yieldToBrowser,
+    egasceneNextKey: () => (module.keys.length ? module.keys.shift() : -1),
+    egasceneClose: () => {
+      context.fillStyle = '#000';
+      context.fillRect(0, 0, canvas.width, canvas.height);
+    },
+    onExit: (code) => {
+      page.exitStatus = code;
+      showState('ended', code === 0 ? 'The program has ended.'
+                                    : `The program has ended with status ${code}.`);
+      again.focus();
+    },
+    onAbort: (what) => showState('ended', `The program stopped: ${what}`),
+  };
+  run = module;
+  try {
+    await createEgascene(module);
+  } catch (error) {
+    showState('ended', `The program could not start: ${error}`);
+  }
+};
+
+again.addEventListener('click', () => {
+  start();
+  canvas.focus();
+});
+start();

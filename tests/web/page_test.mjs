@@ -149,13 +149,13 @@ describe('the page in Chromium', () => {
   });
 
   it('typed characters act like the keys with the same codes', async () => {
-    // ';' has the code of F1 and 'K' that of Left; a key that types no ASCII
-    // character types what the key in its place on a US keyboard types.
+    // ';' has the code of F1 and 'K' that of Left, in any layout: on a French
+    // one ';' lies where a US keyboard has ','.
     const cases = {
       typed: (page) => page.keyboard.type(';K'),
-      'other layout': (page) => page.evaluate(() => {
+      'French layout': (page) => page.evaluate(() => {
         const canvas = document.getElementById('screen');
-        for (const [key, code, shiftKey] of [['ö', 'Semicolon', false], ['Dead', 'KeyK', true]]) {
+        for (const [key, code, shiftKey] of [[';', 'Comma', false], ['K', 'KeyK', true]]) {
           canvas.dispatchEvent(new KeyboardEvent('keydown', { key, code, shiftKey, bubbles: true }));
         }
       }),
