@@ -231,6 +231,19 @@ TEST(ReplayFailures, FailureDuringTheRunRemovesUnfinishedFiles) {
   EXPECT_EQ(read_png(dir.file("frames/frame-00002.png")).height, 350);
 }
 
+// The tool runs the program where it is started: without the driver file
+// there, the program's own start-up error ends it, and nothing is written.
+TEST(ReplayFailures, StartedWithoutTheDriverFileTheProgramsErrorStands) {
+  TempDir dir;
+  harness::ProcessResult r = harness::run_process(
+      {EGASCENE_REPLAY, "--keys", "Up*3", "--trace", dir.file("t.jsonl"), "--gif", dir.file("a.gif"), "--png",
+       dir.file("p.png")},
+      dir.path(), {});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "Graphics Error:Device driver file not found (EGAVGA.BGI)\n");
+  EXPECT_TRUE(files_in(dir.path()).empty());
+}
+
 TEST(ReplayFailures, NoPictureWhenNoFrameWasDrawn) {
   TempDir dir;
   for (const std::vector<std::string> &args : std::vector<std::vector<std::string>>{

@@ -56,7 +56,7 @@ bool Recorder::open_outputs(std::string *error) {
 
 void Recorder::on_fill(const std::int16_t *pts, int n, int fill, int outline) {
   FillRecord f{};
-  f.points = n < 8 ? n : 8;
+  f.points = n < raster::kMaxPoints ? n : raster::kMaxPoints;
   std::memcpy(f.pts, pts, sizeof(std::int16_t) * 2 * static_cast<std::size_t>(f.points));
   f.fill = fill;
   f.outline = outline;

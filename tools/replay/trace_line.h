@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/raster.h"
+
 namespace replay {
 
 struct FillRecord {
-  std::int16_t pts[16];  // x0, y0, x1, y1, ...
+  std::int16_t pts[2 * raster::kMaxPoints];  // x0, y0, x1, y1, ...
   int points;
   int fill, outline;
 };
