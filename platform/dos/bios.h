@@ -118,6 +118,14 @@ inline bool key_waiting(uint16_t *word) {
   return !empty;
 }
 
+// Function 5: puts a key word into the buffer as if typed; false when the
+// buffer is full and the word is dropped.
+inline bool type_key(uint16_t word) {
+  uint16_t ax;
+  asm volatile("int $0x16" : "=a"(ax) : "a"((uint16_t)0x0500), "c"(word) : "cc", "memory");
+  return (ax & 0xFF) == 0;
+}
+
 // Function 0: takes the oldest key word (waits when none does).
 inline uint16_t take_key() {
   uint16_t ax;

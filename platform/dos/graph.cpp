@@ -35,7 +35,9 @@ struct State {
   int16_t active, visual;
   uint8_t colour, fill_colour;
   bool paced;  // the page shown is on the screen before drawing goes on
-} g = {false, grOk, 0, 3, 0, 0, 15, 15, true};
+  bool last_call_set_active;
+  const screen::Hooks *hooks;
+} g = {false, grOk, 0, 3, 0, 0, 15, 15, true, false, nullptr};
 
 char driver_text[driver_file::kMaxBytes + 1];
 
@@ -146,6 +148,7 @@ int16_t visual_page() { return g.visual; }
 int16_t active_page() { return g.active; }
 bool running() { return g.running; }
 void set_paced(bool paced) { g.paced = paced; }
+void set_hooks(const Hooks *hooks) { g.hooks = hooks; }
 }  // namespace screen
 
 // The path is ignored: the driver file is read from the current directory.
@@ -181,6 +184,7 @@ const char *grapherrormsg(int16_t errorcode) { return graph_errors::message(erro
 // Mode 1, the 640 x 350 two-page mode, is the one this layer draws in.
 void setgraphmode(int16_t mode) {
   if (!g.running) return;
+  g.last_call_set_active = false;
   if (mode != 1 || mode >= g.mode_count) {
     g.result = grInvalidMode;
     return;
@@ -192,26 +196,33 @@ void restorecrtmode(void) {
   if (!g.running) return;
   g.running = false;
   bios::set_video_mode(g.text_mode);
+  if (g.hooks && g.hooks->close) g.hooks->close();
 }
 
 void setactivepage(int16_t page) {
   if (!g.running || page < 0 || page > 1) return;
   g.active = page;
+  g.last_call_set_active = true;
 }
 
 void setvisualpage(int16_t page) {
   if (!g.running || page < 0 || page > 1) return;
+  bool flip = g.last_call_set_active;
+  g.last_call_set_active = false;
   g.visual = page;
   bios::show_video_page((uint8_t)page);
   if (g.paced) wait_for_retrace();
+  if (g.hooks && g.hooks->show) g.hooks->show(page, flip);
 }
 
 void cleardevice(void) {
+  g.last_call_set_active = false;
   if (!g.running) return;
   clear_page(g.active);
 }
 
 void setcolor(int16_t color) {
+  g.last_call_set_active = false;
   if (color < 0 || color > 15) {
     g.result = grError;
     return;
@@ -221,6 +232,7 @@ void setcolor(int16_t color) {
 
 // Solid (1) fills in the colour; empty (0) fills in the background colour.
 void setfillstyle(int16_t pattern, int16_t color) {
+  g.last_call_set_active = false;
   if (pattern < 0 || pattern > 1 || color < 0 || color > 15) {
     g.result = grError;
     return;
@@ -229,6 +241,7 @@ void setfillstyle(int16_t pattern, int16_t color) {
 }
 
 void line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+  g.last_call_set_active = false;
   if (!g.running) return;
   prepare_planes();
   PlaneSink s = sink_in(g.colour);
@@ -236,7 +249,9 @@ void line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
 }
 
 void fillpoly(int16_t numpoints, const int16_t *polypoints) {
+  g.last_call_set_active = false;
   if (!g.running || numpoints < 2 || numpoints > raster::kMaxPoints) return;
+  if (g.hooks && g.hooks->fill) g.hooks->fill(polypoints, numpoints, g.fill_colour, g.colour);
   prepare_planes();
   PlaneSink fill = sink_in(g.fill_colour);
   raster::fill_polygon(numpoints, polypoints, fill);

@@ -115,19 +115,36 @@ struct Reduced {
   unsigned q;   // k mod 4
 };
 
-Reduced reduce(double x) {
-  // Round to the nearest integer by adding and taking away 1.5 * 2^52.
+// Nearest integer, by adding and taking away 1.5 * 2^52; exact for any
+// double below 2^52, and values above are integers already.
+double nearest_integer(double v) {
   const double shifter = 6755399441055744.0;
-  double k = (x * kTwoOverPi + shifter) - shifter;
+  if (v >= 0x1p52 || v <= -0x1p52) return v;
+  return (v + shifter) - shifter;
+}
+
+// k mod 4 for an integer k, in doubles so that no conversion can overflow.
+unsigned quadrant(double k) {
+  double m = k - 4.0 * nearest_integer(k * 0.25);  // -2 to 2
+  if (m < -2.0 || m > 2.0) m = 0;
+  return (unsigned)((int)m & 3);
+}
+
+Reduced reduce(double x) {
+  unsigned q = 0;
+  // Far out, coarse passes bring the argument below 2^20, each shrinking it by
+  // some 2^32; the bits lost on the way make such results approximate.
+  while (x >= 0x1p20 || x <= -0x1p20) {
+    double k = nearest_integer(x * kTwoOverPi);
+    q += quadrant(k);
+    x = (((x - k * kPio2_1) - k * kPio2_2) - k * kPio2_3) - k * kPio2_4;
+  }
+  double k = nearest_integer(x * kTwoOverPi);
   double r1 = x - k * kPio2_1;  // exact: x and k pi/2 are close
   DD r = two_sum(r1, -(k * kPio2_2));
   r = add(r, DD{-(k * kPio2_3), 0});
   r = add(r, DD{-(k * kPio2_4), 0});
-  // k mod 4, in doubles so that no conversion can overflow: m is k less the
-  // nearest multiple of 4, from -2 to 2 wherever the reduction is accurate.
-  double m = k - 4.0 * ((k * 0.25 + shifter) - shifter);
-  if (m < -2.0 || m > 2.0) m = 0;
-  return {r, (unsigned)((int)m & 3)};
+  return {r, (q + quadrant(k)) & 3};
 }
 
 bool tiny(double x) { return x > -0x1p-27 && x < 0x1p-27; }
