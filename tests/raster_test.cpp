@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/raster.h"
+#include "tests/raster_reference.h"
 
 namespace {
 
@@ -45,54 +46,15 @@ Mask line(int x1, int y1, int x2, int y2) {
   return m;
 }
 
-// floor(a / b) for b > 0
-int64_t floor_div(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
-
-// Reference line: every step along the major axis of the whole line, the
-// minor coordinate rounded with halves toward +infinity, kept where on the page.
 Mask reference_line(int x1, int y1, int x2, int y2) {
   Mask m;
-  int64_t dx = x2 - x1, dy = y2 - y1;
-  bool x_major = std::llabs(dx) >= std::llabs(dy);
-  int64_t a0 = x_major ? x1 : y1, b0 = x_major ? y1 : x1, a1 = x_major ? x2 : y2, b1 = x_major ? y2 : x2;
-  if (a1 < a0) {
-    std::swap(a0, a1);
-    std::swap(b0, b1);
-  }
-  for (int64_t a = a0; a <= a1; a++) {
-    int64_t b = a1 == a0 ? b0 : b0 + floor_div(2 * (a - a0) * (b1 - b0) + (a1 - a0), 2 * (a1 - a0));
-    int64_t x = x_major ? a : b, y = x_major ? b : a;
-    if (x >= 0 && x < W && y >= 0 && y < H) m.px[y * W + x] = 1;
-  }
+  raster_reference::line(x1, y1, x2, y2, m.px.data());
   return m;
 }
 
-// Reference fill: pixel (x, y) is inside when an odd number of crossings lie
-// strictly left of it, or one lies exactly on it with an even number left of
-// it; an edge crosses row y when min <= y < max of its end rows.
 Mask reference_fill(const std::vector<int16_t> &pts) {
   Mask m;
-  int n = static_cast<int>(pts.size() / 2);
-  for (int y = 0; y < H; y++) {
-    for (int x = 0; x < W; x++) {
-      int left = 0, on = 0;
-      for (int i = 0; i < n; i++) {
-        int j = (i + 1) % n;
-        int64_t xa = pts[2 * i], ya = pts[2 * i + 1], xb = pts[2 * j], yb = pts[2 * j + 1];
-        if (ya == yb) continue;
-        if (yb < ya) {
-          std::swap(xa, xb);
-          std::swap(ya, yb);
-        }
-        if (y < ya || y >= yb) continue;
-        // crossing = xa + (y - ya)(xb - xa)/(yb - ya), compared with x exactly
-        int64_t lhs = xa * (yb - ya) + (y - ya) * (xb - xa), rhs = int64_t{x} * (yb - ya);
-        if (lhs < rhs) left++;
-        else if (lhs == rhs) on++;
-      }
-      if (left % 2 == 1 || on > 0) m.px[y * W + x] = 1;
-    }
-  }
+  raster_reference::fill(pts.data(), static_cast<int>(pts.size() / 2), m.px.data());
   return m;
 }
 
