@@ -96,7 +96,7 @@ describe('the page in Chromium', () => {
     browser = await chromium.launchPersistentContext(profile, {
       executablePath: chromiumPath(),
       headless: true,
-      args: ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+      args: ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-dev-shm-usage',
              '--disable-background-networking', '--disable-component-update', '--disable-sync'],
     });
   });
@@ -125,8 +125,9 @@ describe('the page in Chromium', () => {
   };
 
   it('shows the picture of the headless back-end, and it stays still', async () => {
+    // The first pages shown are the blank ones of the mode's start.
     const page = await openRunning();
-    await afterFrames(page, 3);
+    await page.waitForFunction(() => window.egascene.frames >= 5);
     await assertPicture(page, 'wait:3');
     await afterFrames(page, 10);
     await assertPicture(page, 'wait:3');
