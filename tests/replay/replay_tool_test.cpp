@@ -55,7 +55,7 @@ TEST(ReplayOptions, BadOptionIsOneLineAndNonZero) {
   const std::vector<std::vector<std::string>> cases{
       {"--bogus"},        {"--frames", "-1"}, {"--frames", "x"}, {"--frames", "1000000001"},
       {"--png"},          {"stray"},          {"--aspect=1"},    {"--keys", "Up", "--keys-file", dir.file("keys")},
-      {"--keys-file", dir.file("missing")}};
+      {"--keys-file", dir.file("missing")}, {"--keys-file", dir.path()}};
   for (const auto &args : cases) {
     harness::ProcessResult r = run_replay(args);
     EXPECT_EQ(r.status, 2) << args[0];
