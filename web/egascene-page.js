@@ -13,6 +13,8 @@ const again = document.getElementById('again');
 const settings = new URLSearchParams(location.search);
 
 // What the tests read: the state of the run and the count of shown pages.
+// A test may also set window.egasceneFrameHook(frames, type) before the page
+// loads, to type key words at exact frames.
 const page = (window.egascene = { state: 'loading', frames: 0, exitStatus: null, runs: 0 });
 
 const BUFFER_SLOTS = 15;
@@ -85,6 +87,7 @@ const start = async () => {
     egasceneShow: () => {
       context.putImageData(picture, 0, 0);
       page.frames += 1;
+      window.egasceneFrameHook?.(page.frames, (word) => module.keys.push(word));
     },
     egasceneYield: yieldToBrowser,
     egasceneNextKey: () => (module.keys.length ? module.keys.shift() : -1),

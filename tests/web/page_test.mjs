@@ -149,6 +149,26 @@ describe('the page in Chromium', () => {
     await page.close();
   });
 
+  it('moves the cursor frame for frame as the headless build does', async () => {
+    // Keys typed at exact frames: speed up and turn, run, then stop, so that
+    // the picture comes to rest where the cursor's steps put it. The page is
+    // shown at each frame's start and the keys are taken later in the same
+    // frame; the first page shown is the mode's own.
+    const page = await browser.newPage();
+    await page.addInitScript(() => {
+      const [up, down, left] = [0x4800, 0x5000, 0x4b00];
+      const keysAt = { 1: [up, up, left, left], 32: [down, down, down] };
+      window.egasceneFrameHook = (shown, type) => (keysAt[shown - 1] ?? []).forEach(type);
+    });
+    await page.goto(url);
+    await page.waitForFunction(() => window.egascene.frames >= 70);
+    await assertPicture(page, '{Up Up Left Left} wait:30 {Down Down Down} wait:20');
+    // One frame more or less of travel gives another picture.
+    assert.notEqual((await compareWith(page, reference('{Up Up Left Left} wait:31 {Down Down Down} wait:20'))).differing, 0);
+    assert.notEqual((await compareWith(page, reference('wait:3'))).differing, 0);
+    await page.close();
+  });
+
   it('typed characters act like the keys with the same codes', async () => {
     // ';' has the code of F1 and 'K' that of Left, in any layout: on a French
     // one ';' lies where a US keyboard has ','.
