@@ -48,9 +48,9 @@ RowSpan page_to_scaled_argb(const std::uint8_t *page, RowSpan rows, int w, int h
                             int out_pitch) {
   RowSpan written{0, 0};
   if (w <= 0 || h <= 0 || rows.empty()) return written;
-  // 16.16 fixed point steps across a row; the centre of output pixel 0 first.
-  const std::uint32_t step = static_cast<std::uint32_t>((static_cast<std::uint64_t>(kWidth) << 16) / w);
-  const std::uint32_t start = static_cast<std::uint32_t>((static_cast<std::uint64_t>(kWidth) << 15) / w);
+  // Exact steps across a row: the page column under the centre of output
+  // pixel x is (2x + 1) * 640 / 2w, kept as a whole part and a remainder.
+  const int den = 2 * w, q = 2 * kWidth / den, r = 2 * kWidth % den;
   int last_source = -1;
   const std::uint32_t *last_out = nullptr;
   for (int oy = 0; oy < h; oy++) {
@@ -65,8 +65,16 @@ RowSpan page_to_scaled_argb(const std::uint8_t *page, RowSpan rows, int w, int h
       continue;
     }
     const std::uint8_t *src = page + sy * kWidth;
-    std::uint32_t fx = start;
-    for (int x = 0; x < w; x++, fx += step) dst[x] = kArgbPalette[src[fx >> 16] & 15];
+    int sx = kWidth / den, rem = kWidth % den;
+    for (int x = 0; x < w; x++) {
+      dst[x] = kArgbPalette[src[sx] & 15];
+      sx += q;
+      rem += r;
+      if (rem >= den) {
+        rem -= den;
+        sx++;
+      }
+    }
     last_source = sy;
     last_out = dst;
   }

@@ -1,0 +1,369 @@
+// The program in a window on a virtual X server, as a user meets it: the
+// picture, keys typed into the window, screenshots, and every way it ends.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "tests/window/x_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using xtest::Image;
+using xtest::Process;
+using xtest::VirtualScreen;
+
+constexpr std::uint16_t kF1 = 0x3B00;
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "egascene-window-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
+    path_ = pattern;
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  const std::string &path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// The environment of a user's desktop session: a display and little else.
+std::vector<std::string> session_env(const std::vector<std::string> &extra) {
+  std::vector<std::string> env = {"PATH=/usr/bin:/bin", "HOME=/tmp"};
+  for (const char *name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+    if (const char *v = getenv(name)) env.push_back(std::string(name) + "=" + v);
+  env.insert(env.end(), extra.begin(), extra.end());
+  return env;
+}
+
+// The picture as drawn headless: the scene at rest, and after F1.
+const std::vector<std::uint8_t> &scene_at_rest() {
+  static const auto page = xtest::expected_page(2);
+  return page;
+}
+const std::vector<std::uint8_t> &scene_after_f1() {
+  static const auto page = xtest::expected_page(4, {{1, kF1}});
+  return page;
+}
+
+class Window : public testing::Test {
+ protected:
+  explicit Window(int screen_w = 1280, int screen_h = 1024) : screen(screen_w, screen_h) {}
+  void SetUp() override { fs::copy_file(EGASCENE_DRIVER_FILE, dir.path() + "/EGAVGA.BGI"); }
+
+  void start(const std::vector<std::string> &extra_env = {}) {
+    std::vector<std::string> env = {screen.env()};
+    env.insert(env.end(), extra_env.begin(), extra_env.end());
+    program = std::make_unique<Process>(EGASCENE_BINARY, dir.path(), session_env(env));
+    id = xtest::find_window(screen, "egascene");
+    ASSERT_FALSE(id.empty()) << "no window; the program wrote: " << program->output();
+  }
+
+  void key(const std::string &name) {
+    ASSERT_EQ(xtest::run({"xdotool", "key", "--window", id, name}, {screen.env()}).status, 0);
+  }
+
+  // Waits until the window shows `page` in the largest 4:3 area that fits,
+  // black round it; "" or why not.
+  std::string wait_for_picture(const std::vector<std::uint8_t> &page) {
+    std::string why = "no picture";
+    auto deadline = Clock::now() + std::chrono::seconds(5);
+    do {
+      last = xtest::capture(screen, id);
+      int w = last.width, h = last.height;
+      int pw = std::min(w, h * 4 / 3), ph = std::min(h, w * 3 / 4);
+      why = picture_differences(w, h, (w - pw) / 2, (h - ph) / 2, pw, ph, page);
+      if (!why.empty()) why += " in " + std::to_string(w) + "x" + std::to_string(h);
+      if (why.empty()) return why;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (Clock::now() < deadline);
+    return why;
+  }
+
+  // "" when the last capture is `w` x `h` and shows `page` in the area at
+  // (x0, y0) of `pw` x `ph`, black round it; else what differs.
+  std::string picture_differences(int w, int h, int x0, int y0, int pw, int ph, const std::vector<std::uint8_t> &page) {
+    if (last.width != w || last.height != h || w == 0)
+      return "window " + std::to_string(last.width) + "x" + std::to_string(last.height);
+    std::string first;
+    int bad = xtest::mismatches(last, x0, y0, pw, ph, page, &first);
+    int bars = 0;
+    for (int y = 0; y < h; y++)
+      for (int x = 0; x < w; x++)
+        if ((x < x0 || x >= x0 + pw || y < y0 || y >= y0 + ph) && last.at(x, y) != 0) bars++;
+    if (bad == 0 && bars == 0) return "";
+    return std::to_string(bad) + " page pixels differ (" + first + "), " + std::to_string(bars) +
+           " bar pixels not black";
+  }
+
+  // Waits until the window is `w` x `h` and shows `page` in the area at
+  // (x0, y0) of `pw` x `ph`, black round it; "" or why not.
+  std::string wait_for_area(int w, int h, int x0, int y0, int pw, int ph, const std::vector<std::uint8_t> &page) {
+    std::string why;
+    auto deadline = Clock::now() + std::chrono::seconds(5);
+    do {
+      last = xtest::capture(screen, id);
+      why = picture_differences(w, h, x0, y0, pw, ph, page);
+      if (why.empty()) return why;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (Clock::now() < deadline);
+    return why;
+  }
+
+  bool wait_for_window_manager() {
+    auto deadline = Clock::now() + std::chrono::seconds(5);
+    do {
+      auto o = xtest::run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, {screen.env()});
+      if (o.out.find("window id") != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (Clock::now() < deadline);
+    return false;
+  }
+
+  void expect_ends_cleanly() {
+    EXPECT_EQ(program->wait(5), 0) << program->output();
+    EXPECT_EQ(program->output(), "");
+    EXPECT_FALSE(xtest::window_exists(screen, id));
+  }
+
+  VirtualScreen screen;
+  TempDir dir;
+  std::unique_ptr<Process> program;
+  std::string id;
+  Image last;
+};
+
+// The window pixel that shows page pixel (x, y) of an image stretched over it.
+std::uint32_t shown(const Image &image, int x, int y) {
+  return image.at((2 * x + 1) * image.width / 1280, (2 * y + 1) * image.height / 700);
+}
+
+TEST_F(Window, ShowsTheSceneTurnsOnF1AndEndsOnEsc) {
+  ASSERT_NE(scene_at_rest(), scene_after_f1()) << "F1 must change the picture for this test to mean anything";
+  start();
+  EXPECT_EQ(wait_for_picture(scene_at_rest()), "");
+  // A whole number of 640 x 480 steps, the 4:3 shape of the 350-line mode.
+  EXPECT_EQ(last.width % 640, 0);
+  EXPECT_EQ(last.height * 4, last.width * 3);
+  EXPECT_EQ(shown(last, 1, 205), 0x0000AAu) << "the horizon row in blue";
+  EXPECT_EQ(shown(last, 638, 205), 0x0000AAu);
+  EXPECT_EQ(shown(last, 320, 10), 0x000000u) << "the sky black";
+
+  key("F1");
+  EXPECT_EQ(wait_for_picture(scene_after_f1()), "") << "the view turned by one orbit step";
+  key("Escape");
+  expect_ends_cleanly();
+}
+
+// The picture's parts where the scene at rest has them: the back of the
+// panel and the cursor box, blue faces with green outlines.
+TEST_F(Window, FacesAreBlueWithGreenOutlines) {
+  const auto &page = scene_at_rest();
+  int blue = 0, green = 0;
+  for (std::uint8_t c : page) {
+    blue += c == 1;
+    green += c == 2;
+  }
+  ASSERT_GT(blue, 640 * 10) << "blue faces";
+  ASSERT_GT(green, 200) << "green outlines";
+  start();
+  ASSERT_EQ(wait_for_picture(page), "");
+  int blue_shown = 0, green_shown = 0;
+  for (int y = 0; y < 350; y++)
+    for (int x = 0; x < 640; x++) {
+      std::uint32_t c = shown(last, x, y);
+      blue_shown += c == 0x0000AA && page[y * 640 + x] == 1;
+      green_shown += c == 0x00AA00 && page[y * 640 + x] == 2;
+    }
+  EXPECT_EQ(blue_shown, blue);
+  EXPECT_EQ(green_shown, green);
+}
+
+struct Ending {
+  const char *name;
+  int signal;  // 0: the window's close button
+};
+
+class WindowEnds : public Window, public testing::WithParamInterface<Ending> {};
+
+TEST_P(WindowEnds, WithStatusZeroAndTheWindowGone) {
+  start();
+  ASSERT_EQ(wait_for_picture(scene_at_rest()), "");
+  if (GetParam().signal) {
+    kill(program->pid(), GetParam().signal);
+  } else {
+    xtest::request_close(screen, id);
+  }
+  expect_ends_cleanly();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, WindowEnds,
+                         testing::Values(Ending{"Sigterm", SIGTERM}, Ending{"Sigint", SIGINT}, Ending{"Close", 0}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+struct Png {
+  int width = 0, height = 0;
+  png_uint_32 per_x = 0, per_y = 0;
+  std::vector<std::uint8_t> indices;
+};
+
+bool read_png_from(FILE *f, Png *p) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  png_init_io(png, f);
+  png_read_info(png, info);
+  bool indexed = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE;
+  if (indexed) {
+    png_set_packing(png);  // one byte per index
+    int unit = 0;
+    png_get_pHYs(png, info, &p->per_x, &p->per_y, &unit);
+    p->width = static_cast<int>(png_get_image_width(png, info));
+    p->height = static_cast<int>(png_get_image_height(png, info));
+    png_read_update_info(png, info);
+    p->indices.resize(static_cast<std::size_t>(p->width) * p->height);
+    for (int y = 0; y < p->height; y++) png_read_row(png, p->indices.data() + y * p->width, nullptr);
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  return indexed;
+}
+
+Png read_png(const std::string &path) {
+  Png p;
+  FILE *f = fopen(path.c_str(), "rb");
+  if (!f) return p;
+  if (!read_png_from(f, &p)) p = Png{};
+  fclose(f);
+  return p;
+}
+
+bool wait_for_file(const std::string &path) {
+  auto deadline = Clock::now() + std::chrono::seconds(5);
+  while (!fs::exists(path) && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  return fs::exists(path);
+}
+
+TEST_F(Window, F12SavesTheVisiblePageAsNumberedIndexedPngs) {
+  start();
+  ASSERT_EQ(wait_for_picture(scene_at_rest()), "");
+  key("F12");
+  ASSERT_TRUE(wait_for_file(dir.path() + "/egascene-0001.png"));
+  key("F1");
+  ASSERT_EQ(wait_for_picture(scene_after_f1()), "");
+  key("F12");
+  ASSERT_TRUE(wait_for_file(dir.path() + "/egascene-0002.png"));
+
+  Png first = read_png(dir.path() + "/egascene-0001.png");
+  Png second = read_png(dir.path() + "/egascene-0002.png");
+  EXPECT_EQ(first.width, 640);
+  EXPECT_EQ(first.height, 350);
+  EXPECT_EQ(first.per_x, 48u) << "pixels 1 : 1.37, as pHYs";
+  EXPECT_EQ(first.per_y, 35u);
+  EXPECT_TRUE(first.indices == scene_at_rest());
+  EXPECT_TRUE(second.indices == scene_after_f1());
+  key("Escape");
+  expect_ends_cleanly();
+}
+
+TEST_F(Window, ResizedShowsTheFourByThreePictureBetweenBlackBars) {
+  start();
+  ASSERT_EQ(wait_for_picture(scene_at_rest()), "");
+  struct Resize {
+    int w, h, x0, y0, pw, ph;  // window, and where the picture lies in it
+  };
+  for (Resize r : {Resize{1000, 500, 167, 0, 666, 500}, Resize{700, 900, 0, 187, 700, 525}}) {
+    ASSERT_EQ(xtest::run({"xdotool", "windowsize", id, std::to_string(r.w), std::to_string(r.h)}, {screen.env()})
+                  .status,
+              0);
+    EXPECT_EQ(wait_for_area(r.w, r.h, r.x0, r.y0, r.pw, r.ph, scene_at_rest()), "") << r.w << "x" << r.h;
+  }
+  key("Escape");
+  expect_ends_cleanly();
+}
+
+// Full screen needs a window manager; this test runs one, on a wide screen
+// with room for the first window and its frame.
+class WindowManaged : public Window {
+ protected:
+  WindowManaged() : Window(1600, 1080) {}
+};
+
+TEST_F(WindowManaged, F11AndAltEnterToggleFullScreenWithBlackBars) {
+  Process manager("/usr/bin/openbox", dir.path(), session_env({screen.env()}));
+  ASSERT_TRUE(wait_for_window_manager());
+  start();
+  ASSERT_EQ(wait_for_picture(scene_at_rest()), "");
+  int w = last.width, h = last.height;
+  // The 1600 x 1080 screen: the picture is 1440 x 1080 with bars of 80 columns.
+  key("F11");
+  EXPECT_EQ(wait_for_area(1600, 1080, 80, 0, 1440, 1080, scene_at_rest()), "") << "F11";
+  key("F11");
+  EXPECT_EQ(wait_for_area(w, h, 0, 0, w, h, scene_at_rest()), "") << "back to the window";
+  key("alt+Return");
+  EXPECT_EQ(wait_for_area(1600, 1080, 80, 0, 1440, 1080, scene_at_rest()), "") << "Alt+Enter";
+  key("Escape");
+  expect_ends_cleanly();
+}
+
+// A start-up error ends before the first page: the window never appears.
+TEST(WindowStartUp, ErrorShowsNoWindow) {
+  VirtualScreen screen;
+  TempDir dir;  // no driver file in it
+  xtest::MapWatcher watcher(screen);
+  Process program(EGASCENE_BINARY, dir.path(), session_env({screen.env()}));
+  EXPECT_EQ(program.wait(10), 1);
+  EXPECT_EQ(program.output(), "Graphics Error:Device driver file not found (EGAVGA.BGI)\n");
+  xtest::MapWatcher::Counts seen = watcher.counts();
+  EXPECT_GE(seen.created, 1) << "the window back-end started";
+  EXPECT_EQ(seen.mapped, 0);
+}
+
+struct NoDisplay {
+  const char *name;
+  std::vector<std::string> env;
+  bool with_screen;
+};
+
+class WithoutDisplay : public testing::TestWithParam<NoDisplay> {};
+
+TEST_P(WithoutDisplay, HardwareNotDetectedAndStatusOne) {
+  std::unique_ptr<VirtualScreen> screen;
+  std::vector<std::string> env = GetParam().env;
+  if (GetParam().with_screen) {
+    screen = std::make_unique<VirtualScreen>();
+    env.push_back(screen->env());
+  }
+  TempDir dir;
+  fs::copy_file(EGASCENE_DRIVER_FILE, dir.path() + "/EGAVGA.BGI");
+  Process program(EGASCENE_BINARY, dir.path(), session_env(env));
+  EXPECT_EQ(program.wait(10), 1);
+  EXPECT_EQ(program.output(), "Graphics Error:Graphics hardware not detected\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WithoutDisplay,
+    testing::Values(NoDisplay{"NoDisplayAtAll", {}, false},
+                    NoDisplay{"ServerNotThere", {"DISPLAY=:" + std::to_string(900 + getpid() % 90)}, false},
+                    NoDisplay{"OffscreenDriver", {"SDL_VIDEODRIVER=offscreen"}, true},
+                    NoDisplay{"DummyDriver", {"SDL_VIDEODRIVER=dummy"}, true}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+}  // namespace
