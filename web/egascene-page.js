@@ -54,11 +54,15 @@ const showState = (state, text) => {
   again.hidden = state !== 'ended';
 };
 
-// Fetched once; every run gets a fresh copy in its own file system.
+// Fetched once; every run gets a fresh copy in its own file system. When the
+// server has none, there is none there either, and the program says so.
 const driverFile = (async () => {
-  const reply = await fetch('EGAVGA.BGI');
-  if (!reply.ok) throw new Error(`EGAVGA.BGI: ${reply.status}`);
-  return new Uint8Array(await reply.arrayBuffer());
+  try {
+    const reply = await fetch('EGAVGA.BGI');
+    return reply.ok ? new Uint8Array(await reply.arrayBuffer()) : null;
+  } catch {
+    return null;
+  }
 })();
 const badDriver = new TextEncoder().encode('not a driver\n');
 
@@ -76,7 +80,7 @@ const start = async () => {
     printErr: (line) => console.warn(line),
     preRun: [(m) => {
       if (settings.get('driver') === 'bad') m.FS.writeFile('EGAVGA.BGI', badDriver);
-      else if (settings.get('driver') !== 'missing') m.FS.writeFile('EGAVGA.BGI', driver);
+      else if (settings.get('driver') !== 'missing' && driver) m.FS.writeFile('EGAVGA.BGI', driver);
       if (settings.has('fps')) m.ENV.EGASCENE_FPS = settings.get('fps');
     }],
     egasceneOpen: (imageData) => {
