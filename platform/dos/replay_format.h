@@ -7,6 +7,7 @@
 
 #include <stdint.h>
 
+#include "platform/raster.h"
 #include "world/world.h"
 
 namespace replay_format {
@@ -17,10 +18,11 @@ constexpr char kKeysMagic[4] = {'E', 'G', 'A', 'K'};
 
 // TRACE.BIN, per record: "FRAM", frame (u32), quit (u8), the world fields,
 // fill count (u8), then per fill: points (u8), fill colour (u8), outline
-// colour (u8), and 16 coordinates (i16), of which 2 * points are used.
+// colour (u8), and 2 * kMaxFillPoints coordinates (i16), of which 2 * points
+// are used.
 constexpr char kFrameMagic[4] = {'F', 'R', 'A', 'M'};
 constexpr int kMaxFills = 64;
-constexpr int kMaxFillPoints = 8;
+constexpr int kMaxFillPoints = raster::kMaxPoints;
 
 // FRAMES.BIN, per picture: "PICT", frame (u32), then planes 0 to 3 of the
 // page, 28000 bytes each, 80 bytes a row, the leftmost pixel in bit 7.

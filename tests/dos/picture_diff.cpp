@@ -2,6 +2,7 @@
 // as RGB and taken as the nearest of the 16 colours, so the emulator's own
 // screenshot (its palette, its PNG layout) compares with the replay's.
 //   picture_diff A.png B.png   exit 0: the same; 1: different; 2: unreadable
+//   picture_diff --size A.png  prints WIDTHxHEIGHT
 #include <png.h>
 
 #include <cstdio>
@@ -59,6 +60,12 @@ bool read_picture(const char *path, Picture *out) {
 }  // namespace
 
 int main(int argc, char **argv) {
+  if (argc == 3 && std::string(argv[1]) == "--size") {
+    Picture a;
+    if (!read_picture(argv[2], &a)) return 2;
+    std::printf("%dx%d\n", a.width, a.height);
+    return 0;
+  }
   if (argc != 3) {
     std::fputs("usage: picture_diff A.png B.png\n", stderr);
     return 2;

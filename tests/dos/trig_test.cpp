@@ -90,8 +90,12 @@ TEST(DosTrig, NearMultiplesOfHalfPiAndAtTheEdges) {
       double y = x;
       for (int u = 0; u < (ulps < 0 ? -ulps : ulps); u++) y = std::nextafter(y, ulps < 0 ? -INFINITY : INFINITY);
       double expected;
-      if (decided_rounding(sinl(y), &expected)) EXPECT_EQ(trig::sine(y), expected) << std::hexfloat << y;
-      if (decided_rounding(cosl(y), &expected)) EXPECT_EQ(trig::cosine(y), expected) << std::hexfloat << y;
+      if (decided_rounding(sinl(y), &expected)) {
+        EXPECT_EQ(trig::sine(y), expected) << std::hexfloat << y;
+      }
+      if (decided_rounding(cosl(y), &expected)) {
+        EXPECT_EQ(trig::cosine(y), expected) << std::hexfloat << y;
+      }
     }
   }
   EXPECT_TRUE(std::signbit(trig::sine(-0.0)));

@@ -122,7 +122,7 @@ bool read_record(Reader &in, long long *frame, bool *quit, std::vector<replay::F
     f.points = points;
     f.fill = fill;
     f.outline = outline;
-    std::memcpy(f.pts, pts, sizeof pts);
+    std::memcpy(f.pts, pts, sizeof(std::int16_t) * 2 * points);
     fills->push_back(f);
   }
   *frame = number;
