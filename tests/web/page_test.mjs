@@ -113,6 +113,7 @@ describe('the page in Chromium', () => {
     const page = await browser.newPage();
     const errors = [];
     page.on('pageerror', (error) => errors.push(error.message));
+    page.on('console', (message) => message.type() === 'error' && errors.push(message.text()));
     page.errors = errors;
     await page.goto(url + query);
     return page;
@@ -131,6 +132,14 @@ describe('the page in Chromium', () => {
     await assertPicture(page, 'wait:3');
     await afterFrames(page, 10);
     await assertPicture(page, 'wait:3');
+    // 350 rows on a 4:3 screen, in sharp pixels.
+    const shape = await page.evaluate(() => {
+      const canvas = document.getElementById('screen');
+      const box = canvas.getBoundingClientRect();
+      return { ratio: box.width / box.height, rendering: getComputedStyle(canvas).imageRendering };
+    });
+    assert.ok(Math.abs(shape.ratio - 4 / 3) < 0.01, `width / height ${shape.ratio}`);
+    assert.equal(shape.rendering, 'pixelated');
     assert.deepEqual(page.errors, []);
     await page.close();
   });
