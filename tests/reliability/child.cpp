@@ -1,0 +1,131 @@
+#include "tests/reliability/child.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace reliability {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string temp_file(const char *tag) {
+  std::string pattern = std::string("/tmp/egascene-child-") + tag + "-XXXXXX";
+  int fd = mkstemp(pattern.data());
+  if (fd < 0) throw std::runtime_error("mkstemp");
+  close(fd);
+  return pattern;
+}
+
+std::string slurp(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The mask of signals that the process catches, from /proc/PID/status.
+unsigned long long caught_signals(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("SigCgt:", 0) == 0) return std::strtoull(line.c_str() + 7, nullptr, 16);
+  return 0;
+}
+
+}  // namespace
+
+Child::Child(const std::vector<std::string> &argv, const std::string &cwd, const std::vector<std::string> &env)
+    : out_path_(temp_file("out")), err_path_(temp_file("err")) {
+  pid_ = fork();
+  if (pid_ < 0) throw std::runtime_error("fork");
+  if (pid_ == 0) {
+    int in = open("/dev/null", O_RDONLY);
+    int out = open(out_path_.c_str(), O_WRONLY | O_TRUNC);
+    int err = open(err_path_.c_str(), O_WRONLY | O_TRUNC);
+    if (in < 0 || out < 0 || err < 0 || chdir(cwd.c_str()) != 0) _exit(126);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    // The test may have blocked or ignored signals; the program starts clean.
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) signal(sig, SIG_DFL);
+    std::vector<char *> args, envp;
+    for (auto &a : argv) args.push_back(const_cast<char *>(a.c_str()));
+    args.push_back(nullptr);
+    for (auto &e : env) envp.push_back(const_cast<char *>(e.c_str()));
+    envp.push_back(nullptr);
+    execve(args[0], args.data(), envp.data());
+    _exit(127);
+  }
+}
+
+Child::~Child() {
+  if (!reaped_) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  unlink(out_path_.c_str());
+  unlink(err_path_.c_str());
+}
+
+bool Child::wait_until_catching(int sig, double timeout_seconds) {
+  const unsigned long long bit = 1ull << (sig - 1);
+  auto deadline = Clock::now() + std::chrono::duration<double>(timeout_seconds);
+  while (Clock::now() < deadline) {
+    if (!running()) return false;
+    if (caught_signals(pid_) & bit) return true;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  return false;
+}
+
+bool Child::running() {
+  if (reaped_) return false;
+  if (waitpid(pid_, &raw_status_, WNOHANG) == pid_) reaped_ = true;
+  return !reaped_;
+}
+
+void Child::send(int sig) {
+  if (!reaped_) kill(pid_, sig);
+}
+
+Outcome Child::wait(double timeout_seconds) {
+  Outcome o;
+  auto deadline = Clock::now() + std::chrono::duration<double>(timeout_seconds);
+  while (running()) {
+    if (Clock::now() >= deadline) {
+      o.timed_out = true;
+      kill(pid_, SIGKILL);
+      waitpid(pid_, &raw_status_, 0);
+      reaped_ = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  o.exited = WIFEXITED(raw_status_);
+  o.status = o.exited ? WEXITSTATUS(raw_status_) : -1;
+  o.signal = WIFSIGNALED(raw_status_) ? WTERMSIG(raw_status_) : 0;
+  o.out = slurp(out_path_);
+  o.err = slurp(err_path_);
+  return o;
+}
+
+std::vector<std::string> environment(const std::vector<std::string> &extra) {
+  std::vector<std::string> env = {"PATH=/usr/bin:/bin", "HOME=/tmp"};
+  env.insert(env.end(), extra.begin(), extra.end());
+  return env;
+}
+
+}  // namespace reliability

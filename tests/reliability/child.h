@@ -1,0 +1,49 @@
+// A program under test as a child process that the test can signal while it
+// runs: exact environment, standard input from /dev/null, standard output
+// and error collected in files outside its working directory (which a test
+// may remove).
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace reliability {
+
+struct Outcome {
+  bool exited = false;   // ended by exit; otherwise by the signal below
+  int status = -1;       // exit status
+  int signal = 0;        // the signal that ended it
+  bool timed_out = false;  // killed by the test after the deadline
+  std::string out, err;
+};
+
+class Child {
+ public:
+  Child(const std::vector<std::string> &argv, const std::string &cwd, const std::vector<std::string> &env);
+  ~Child();  // a child still running is killed and reaped
+  Child(const Child &) = delete;
+  Child &operator=(const Child &) = delete;
+
+  pid_t pid() const { return pid_; }
+  // Waits until the child catches `sig` with a handler of its own; false
+  // when it does not within the time (or has ended).
+  bool wait_until_catching(int sig, double timeout_seconds);
+  bool running();
+  void send(int sig);
+  // Waits for the end; kills the child when it runs past the deadline.
+  Outcome wait(double timeout_seconds);
+
+ private:
+  pid_t pid_ = -1;
+  bool reaped_ = false;
+  int raw_status_ = 0;
+  std::string out_path_, err_path_;
+};
+
+// The program's usual environment: a minimal PATH and HOME, and the given
+// extra settings ("EGASCENE_DISPLAY=headless", ...).
+std::vector<std::string> environment(const std::vector<std::string> &extra);
+
+}  // namespace reliability

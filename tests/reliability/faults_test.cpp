@@ -1,0 +1,115 @@
+// Faults around the running program: its standard output gone when the error
+// line is printed, SIGINT, SIGTERM and SIGHUP at seeded random moments, its
+// working directory removed under it. It never crashes or hangs; a stop
+// signal always ends it through its own shutdown, with status 0.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "tests/harness.h"
+#include "tests/reliability/child.h"
+
+namespace {
+
+using harness::TempDir;
+using reliability::Child;
+using reliability::environment;
+using reliability::Outcome;
+
+const std::string kGood = harness::read_file(EGASCENE_DRIVER_FILE);
+
+void sleep_ms(double ms) { std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms)); }
+
+// The error line goes to an output that fails: the status is still 1 and
+// nothing is reported on standard error (the closed case is a start-up test).
+TEST(ErrorLine, FailingStandardOutputStillEndsWithStatusOne) {
+  const std::string program = EGASCENE_BINARY;
+  struct Case {
+    const char *what;
+    std::string command;
+  } cases[] = {
+      // The reader is gone before the line is written: EPIPE, or SIGPIPE if not ignored.
+      {"broken pipe", "exec 3>&1; (sleep 0.2; " + program + "; echo \"status $?\" >&3) | true"},
+      {"full device", "exec " + program + " >/dev/full"},
+  };
+  for (const auto &c : cases) {
+    TempDir dir;
+    auto r = harness::run_process({"/bin/sh", "-c", c.command}, dir.path(), environment({"EGASCENE_DISPLAY=headless"}));
+    EXPECT_FALSE(r.timed_out) << c.what;
+    EXPECT_EQ(r.err, "") << c.what;
+    if (std::string(c.what) == "broken pipe") {
+      EXPECT_EQ(r.out, "status 1\n") << c.what;
+    } else {
+      EXPECT_EQ(r.status, 1) << c.what;
+    }
+  }
+}
+
+struct Started {
+  TempDir dir;
+  std::unique_ptr<Child> child;
+  explicit Started(const std::string &fps, const std::string &binary = EGASCENE_BINARY) {
+    harness::write_file(dir.file("EGAVGA.BGI"), kGood);
+    child = std::make_unique<Child>(std::vector<std::string>{binary}, dir.path(),
+                                    environment({"EGASCENE_DISPLAY=headless", "EGASCENE_FPS=" + fps}));
+  }
+};
+
+void expect_clean_stop(const Outcome &o, const std::string &what) {
+  EXPECT_FALSE(o.timed_out) << what;
+  EXPECT_TRUE(o.exited) << what << ": ended by signal " << o.signal;
+  EXPECT_EQ(o.status, 0) << what;
+  EXPECT_EQ(o.out, "") << what;
+  EXPECT_EQ(o.err, "") << what;
+}
+
+// From the moment the program catches the stop signals (its first act), any
+// moment: during the driver load, the first frames, deep in the loop; paced
+// (asleep between frames) or unpaced (always drawing). A second signal right
+// after the first changes nothing.
+TEST(StopSignals, AtRandomMomentsEndCleanly) {
+  std::mt19937 rng(20261222);
+  std::uniform_real_distribution<double> moment_ms(0, 120);
+  const int signals[] = {SIGINT, SIGTERM, SIGHUP};
+  int tried = 0;
+  for (const char *fps : {"0", "70"}) {
+    for (int i = 0; i < 24; i++) {
+      int sig = signals[i % 3];
+      double at = i < 3 ? 0 : moment_ms(rng);
+      Started run(fps);
+      ASSERT_TRUE(run.child->wait_until_catching(SIGTERM, 10)) << "the program never set up its stop signals";
+      sleep_ms(at);
+      run.child->send(sig);
+      if (i % 4 == 1) run.child->send(sig == SIGINT ? SIGTERM : SIGINT);
+      expect_clean_stop(run.child->wait(10),
+                        std::string(strsignal(sig)) + " at " + std::to_string(at) + " ms, fps " + fps);
+      tried++;
+      if (HasFailure()) return;
+    }
+  }
+  EXPECT_EQ(tried, 48);
+}
+
+// Removing the working directory takes nothing the program still needs: it
+// goes on drawing, and still stops cleanly.
+TEST(WorkingDirectory, RemovedWhileRunning) {
+  for (const char *fps : {"0", "70"}) {
+    Started run(fps);
+    ASSERT_TRUE(run.child->wait_until_catching(SIGTERM, 10));
+    sleep_ms(50);
+    std::filesystem::remove_all(run.dir.path());
+    ASSERT_FALSE(std::filesystem::exists(run.dir.path()));
+    sleep_ms(300);
+    EXPECT_TRUE(run.child->running()) << "fps " << fps;
+    run.child->send(SIGTERM);
+    expect_clean_stop(run.child->wait(10), std::string("directory removed, fps ") + fps);
+  }
+}
+
+}  // namespace
