@@ -75,11 +75,14 @@ inline bool dos_is_device(uint16_t handle) {
 }
 
 // ---- video BIOS (interrupt 10h) ----
+// Some video BIOSes change registers they do not return anything in, so every
+// call here lets the compiler keep nothing in them.
 
 inline uint8_t video_mode() {
   uint16_t ax;
   uint16_t bx;
-  asm volatile("int $0x10" : "=a"(ax), "=b"(bx) : "a"((uint16_t)0x0F00) : "cc", "memory");
+  asm volatile("int $0x10" : "=a"(ax), "=b"(bx) : "a"((uint16_t)0x0F00)
+               : "cc", "memory", "ecx", "edx", "esi", "edi");
   return (uint8_t)ax;
 }
 
@@ -90,19 +93,21 @@ inline void set_video_mode(uint8_t mode) {
 
 inline void show_video_page(uint8_t page) {
   uint16_t ax;
-  asm volatile("int $0x10" : "=a"(ax) : "a"((uint16_t)(0x0500 | page)) : "cc", "memory");
+  asm volatile("int $0x10" : "=a"(ax) : "a"((uint16_t)(0x0500 | page))
+               : "cc", "memory", "ebx", "ecx", "edx", "esi", "edi");
 }
 
 // The adapter the EGA and VGA modes need: a VGA, or an EGA on a colour
 // monitor with at least 128 KiB (two pages of the 640 x 350 mode).
 inline bool has_ega_or_vga() {
   uint16_t ax, bx, cx = 0;
-  asm volatile("int $0x10" : "=a"(ax), "=b"(bx) : "a"((uint16_t)0x1A00) : "cc", "memory");
+  asm volatile("int $0x10" : "=a"(ax), "=b"(bx) : "a"((uint16_t)0x1A00)
+               : "cc", "memory", "ecx", "edx", "esi", "edi");
   if ((ax & 0xFF) == 0x1A && ((bx & 0xFF) == 0x08 || (bx & 0xFF) == 0x07)) return true;
   asm volatile("int $0x10"
                : "=a"(ax), "=b"(bx), "+c"(cx)
                : "a"((uint16_t)0x1200), "b"((uint16_t)0xFF10)
-               : "cc", "memory");
+               : "cc", "memory", "edx", "esi", "edi");
   uint8_t monitor = bx >> 8, memory = bx & 0xFF;
   return memory != 0x10 && monitor == 0 && memory >= 1;
 }

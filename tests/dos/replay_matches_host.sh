@@ -52,10 +52,11 @@ run_case() {
   rm -rf "$dir"
 }
 
-# Scenarios of the golden tests when there are any, then our own.
+# The golden tests' scenarios (their lines without the # comments), then
+# our own.
 scenarios=()
-for f in "$SOURCE_DIR"/tests/golden/*.keys; do
-  [ -e "$f" ] && scenarios+=("golden_$(basename "$f" .keys)|$(cat "$f")")
+for f in "$SOURCE_DIR"/tests/golden/*.scenario; do
+  [ -e "$f" ] && scenarios+=("golden_$(basename "$f" .scenario)|$(sed 's/#.*//' "$f" | tr '\n' ' ')")
 done
 while read -r name script; do
   case $name in ''|'#'*) continue ;; esac
