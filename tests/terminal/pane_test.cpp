@@ -1,0 +1,251 @@
+// The built program in a tmux pane, as a user meets it on a terminal: the
+// picture, the keys, and the terminal given back however the program ends.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "tests/terminal/screen_model.h"
+#include "tests/terminal/tmux_pane.h"
+
+namespace {
+
+using screen_model::Colour;
+using screen_model::Screen;
+using tmux_pane::Pane;
+
+const Colour kAnsiBlack = screen_model::indexed(0), kAnsiBlue = screen_model::indexed(4),
+             kAnsiGreen = screen_model::indexed(2), kAnsiWhite = screen_model::indexed(15);
+
+// On 80 x 24 cells the picture is 64 x 24 from column 8; the horizon (page
+// row 205) is the upper half of row 14. At the start the panel shows its
+// back, blue inside a green outline, on columns 56 to 66, rows 13 to 16.
+constexpr int kLeft = 8, kRight = 71, kHorizonRow = 14;
+
+bool horizon_shown(const Screen &s) { return s.top(kHorizonRow, kLeft) == kAnsiBlue; }
+
+std::string read_text(const std::string &path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class TerminalPane : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/egascene-pane-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::string file(const std::string &name) const { return dir_ + "/" + name; }
+
+  // Starts the program from the build directory, where its driver file lies,
+  // noting its process id and the terminal settings before and after.
+  void start(Pane &pane, const std::string &settings = "EGASCENE_DISPLAY=terminal", const std::string &redirect = "",
+             const std::string &cwd = EGASCENE_BUILD_DIR) {
+    pane.run("ulimit -c 0; cd " + cwd + "; stty -g > " + file("before") + "; " + settings + " sh -c 'echo $$ > " +
+             file("pid") + "; exec \"$0\"' " + EGASCENE_BINARY + redirect + "; echo status=$?; stty -g > " +
+             file("after"));
+  }
+
+  pid_t program_pid() {
+    std::string text;
+    for (int i = 0; i < 500 && (text = read_text(file("pid"))).empty(); i++)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return static_cast<pid_t>(std::atoi(text.c_str()));
+  }
+
+  // After the program: its status line, then the prompt on a screen in plain
+  // colours with the cursor shown, and the terminal settings as before.
+  void expect_shell_back(Pane &pane, const std::string &status_line) {
+    ASSERT_TRUE(pane.wait_for([](const Screen &s) { return tmux_pane::find_line(s, "status=") >= 0; }))
+        << "the program did not end";
+    ASSERT_TRUE(pane.wait_for([](const Screen &s) {
+      int row = tmux_pane::find_line(s, "status=");
+      return row + 1 < s.rows() && s.text(row + 1) == Pane::kPrompt;
+    })) << "no prompt after the program";
+    Screen s = pane.capture();
+    int row = tmux_pane::find_line(s, "status=");
+    EXPECT_EQ(s.text(row), status_line);
+    EXPECT_EQ(pane.query("#{alternate_on} #{cursor_flag}"), "0 1") << "main screen and cursor back";
+    EXPECT_EQ(s.at(row + 1, 0).fg, Colour{});
+    EXPECT_EQ(s.at(row + 1, 0).bg, Colour{});
+    for (int r = 0; r < s.rows(); r++)
+      for (int c = 0; c < s.cols(); c++) ASSERT_EQ(s.at(r, c).glyph < 0x80, true) << "picture left at " << r << "," << c;
+    ASSERT_TRUE(pane.wait_for([&](const Screen &) { return !read_text(file("after")).empty(); }));
+    EXPECT_EQ(read_text(file("after")), read_text(file("before"))) << "terminal settings restored";
+  }
+
+  std::string dir_;
+};
+
+TEST_F(TerminalPane, DetectedWhereNoWindowCanOpenAndDrawsHorizonAndPanel) {
+  Pane pane(80, 24, dir_);
+  start(pane, "");  // detection: no window system in this environment
+  ASSERT_TRUE(pane.wait_for(horizon_shown)) << "no picture";
+  Screen s = pane.capture();
+  for (int col = kLeft; col <= 55; col++) {
+    ASSERT_EQ(s.top(kHorizonRow, col), kAnsiBlue) << col;
+    ASSERT_EQ(s.bottom(kHorizonRow, col), kAnsiBlack) << col;
+  }
+  for (int col = kLeft; col <= kRight; col++) ASSERT_EQ(s.top(5, col), kAnsiBlack) << col;
+  for (int row = 0; row < 24; row++) {
+    ASSERT_EQ(s.at(row, kLeft - 1).bg, Colour{}) << "left of the picture, row " << row;
+    ASSERT_EQ(s.at(row, kRight + 1).bg, Colour{}) << "right of the picture, row " << row;
+  }
+  // The panel: blue inside, green outline around.
+  for (int col = 57; col <= 65; col++) {
+    EXPECT_EQ(s.top(14, col), kAnsiBlue) << col;
+    EXPECT_EQ(s.bottom(15, col), kAnsiBlue) << col;
+    EXPECT_EQ(s.bottom(13, col), kAnsiGreen) << col;
+  }
+  for (int row : {14, 15}) {
+    EXPECT_EQ(s.top(row, 56), kAnsiGreen) << row;
+    EXPECT_EQ(s.top(row, 66), kAnsiGreen) << row;
+  }
+  pane.keys({"Escape"});
+  expect_shell_back(pane, "status=0");
+}
+
+TEST_F(TerminalPane, ExactColoursWhereTheTerminalHasThem) {
+  Pane pane(80, 24, dir_, {"COLORTERM=truecolor"});
+  start(pane);
+  const Colour blue = screen_model::rgb(0, 0, 0xAA), green = screen_model::rgb(0, 0xAA, 0);
+  ASSERT_TRUE(pane.wait_for([&](const Screen &s) { return s.top(kHorizonRow, kLeft) == blue; }))
+      << screen_model::describe(pane.capture().top(kHorizonRow, kLeft));
+  Screen s = pane.capture();
+  EXPECT_EQ(s.bottom(kHorizonRow, kLeft), screen_model::rgb(0, 0, 0));
+  EXPECT_EQ(s.bottom(15, 60), blue);
+  EXPECT_EQ(s.top(14, 56), green);
+  pane.keys({"Escape"});
+  expect_shell_back(pane, "status=0");
+}
+
+TEST_F(TerminalPane, F1AndAnArrowChangeThePicture) {
+  Pane pane(80, 24, dir_);
+  start(pane);
+  ASSERT_TRUE(pane.wait_for(horizon_shown));
+  auto cells = [](const Screen &s) {
+    std::string text;
+    for (int r = 0; r < s.rows(); r++)
+      for (int c = 0; c < s.cols(); c++) text += screen_model::describe(s.top(r, c)) + screen_model::describe(s.bottom(r, c));
+    return text;
+  };
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::string still = cells(pane.capture());
+  pane.keys({"F1"});  // orbit: the scene swings round the cursor
+  ASSERT_TRUE(pane.wait_for([&](const Screen &s) { return cells(s) != still; })) << "F1 changed nothing";
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::string orbited = cells(pane.capture());
+  pane.keys({"Left"});  // the cursor box turns
+  ASSERT_TRUE(pane.wait_for([&](const Screen &s) { return cells(s) != orbited; })) << "Left changed nothing";
+  // Seventeen more orbit steps bring the camera round to the panel's white
+  // front, at the lower left. The keyboard buffer holds 15: send in groups.
+  for (int group = 0; group < 4; group++) {
+    std::vector<std::string> f1(group < 3 ? 5 : 2, "F1");
+    pane.keys(f1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  }
+  ASSERT_TRUE(pane.wait_for([](const Screen &s) { return s.bottom(20, 10) == kAnsiWhite; }))
+      << screen_model::describe(pane.capture().bottom(20, 10));
+  Screen s = pane.capture();
+  for (int row = 15; row <= 23; row++)
+    for (int col = kLeft; col <= 16; col++) {
+      EXPECT_EQ(s.top(row, col), kAnsiWhite) << row << "," << col;
+      EXPECT_EQ(s.bottom(row, col), kAnsiWhite) << row << "," << col;
+    }
+  EXPECT_EQ(s.top(20, 17), kAnsiGreen);
+  pane.keys({"Escape"});
+  expect_shell_back(pane, "status=0");
+}
+
+TEST_F(TerminalPane, RedrawnAtTheNewSizeWhenTheTerminalIsResized) {
+  Pane pane(80, 24, dir_);
+  start(pane);
+  ASSERT_TRUE(pane.wait_for(horizon_shown));
+  // 120 x 40 cells: a 107 x 40 picture from column 6; the horizon is the
+  // upper half of row 23.
+  pane.resize(120, 40);
+  ASSERT_TRUE(pane.wait_for([](const Screen &s) { return s.top(23, 6) == kAnsiBlue && s.top(23, 112) == kAnsiBlue; }))
+      << screen_model::describe(pane.capture().top(23, 6));
+  Screen s = pane.capture();
+  EXPECT_EQ(s.top(kHorizonRow, 20), kAnsiBlack);
+  EXPECT_EQ(s.at(23, 5).bg, Colour{});
+  EXPECT_EQ(s.at(23, 113).bg, Colour{});
+  pane.keys({"Escape"});
+  expect_shell_back(pane, "status=0");
+}
+
+TEST_F(TerminalPane, CtrlCEndsCleanly) {
+  Pane pane(80, 24, dir_);
+  start(pane);
+  ASSERT_TRUE(pane.wait_for(horizon_shown));
+  pane.keys({"C-c"});
+  expect_shell_back(pane, "status=0");
+}
+
+TEST_F(TerminalPane, SigtermEndsCleanly) {
+  Pane pane(80, 24, dir_);
+  start(pane);
+  ASSERT_TRUE(pane.wait_for(horizon_shown));
+  ASSERT_EQ(kill(program_pid(), SIGTERM), 0);
+  expect_shell_back(pane, "status=0");
+}
+
+// A crash still gives the terminal back before the program dies of it.
+TEST_F(TerminalPane, CrashSignalGivesTheTerminalBack) {
+  for (int sig : {SIGSEGV, SIGQUIT}) {
+    Pane pane(80, 24, dir_);
+    std::filesystem::remove(file("pid"));
+    std::filesystem::remove(file("after"));
+    start(pane);
+    ASSERT_TRUE(pane.wait_for(horizon_shown));
+    ASSERT_EQ(kill(program_pid(), sig), 0);
+    ASSERT_TRUE(pane.wait_for([](const Screen &s) { return tmux_pane::find_line(s, "status=") >= 0; }));
+    Screen s = pane.capture();
+    std::string status = s.text(tmux_pane::find_line(s, "status="));
+    EXPECT_NE(status, "status=0") << "signal " << sig;
+    expect_shell_back(pane, status);
+  }
+}
+
+// Without a terminal on both sides, or on a terminal that cannot show the
+// picture, there is no adapter, as before.
+TEST_F(TerminalPane, WithoutAnInteractiveTerminalTheStartFails) {
+  const struct {
+    const char *settings, *redirect;
+  } cases[] = {{"", " < /dev/null"}, {"TERM=dumb", ""}, {"EGASCENE_DISPLAY=terminal TERM=", ""}};
+  for (const auto &c : cases) {
+    Pane pane(80, 24, dir_);
+    std::filesystem::remove(file("after"));
+    start(pane, c.settings, c.redirect);
+    ASSERT_TRUE(pane.wait_for([](const Screen &s) { return tmux_pane::find_line(s, "status=") >= 0; }));
+    Screen s = pane.capture();
+    int row = tmux_pane::find_line(s, "status=");
+    EXPECT_EQ(s.text(row - 1), "Graphics Error:Graphics hardware not detected") << c.settings << c.redirect;
+    expect_shell_back(pane, "status=1");
+  }
+}
+
+// The driver file is checked after the terminal was found: the error line
+// meets the terminal exactly as it was.
+TEST_F(TerminalPane, StartUpErrorMeetsAnUntouchedTerminal) {
+  Pane pane(80, 24, dir_);
+  start(pane, "EGASCENE_DISPLAY=terminal", "", dir_);
+  ASSERT_TRUE(pane.wait_for([](const Screen &s) { return tmux_pane::find_line(s, "status=") >= 0; }));
+  Screen s = pane.capture();
+  int row = tmux_pane::find_line(s, "status=");
+  EXPECT_EQ(s.text(row - 1), "Graphics Error:Device driver file not found (EGAVGA.BGI)");
+  EXPECT_EQ(s.text(row - 2).rfind(std::string(Pane::kPrompt) + " ulimit", 0), 0u) << s.text(row - 2);
+  expect_shell_back(pane, "status=1");
+}
+
+}  // namespace
