@@ -172,10 +172,10 @@ TEST_F(TerminalPane, RedrawnAtTheNewSizeWhenTheTerminalIsResized) {
   start(pane);
   ASSERT_TRUE(pane.wait_for(horizon_shown));
   // 120 x 40 cells: a 107 x 40 picture from column 6; the horizon is the
-  // upper half of row 23.
+  // lower half of row 23.
   pane.resize(120, 40);
-  ASSERT_TRUE(pane.wait_for([](const Screen &s) { return s.top(23, 6) == kAnsiBlue && s.top(23, 112) == kAnsiBlue; }))
-      << screen_model::describe(pane.capture().top(23, 6));
+  ASSERT_TRUE(pane.wait_for([](const Screen &s) { return s.bottom(23, 6) == kAnsiBlue && s.bottom(23, 112) == kAnsiBlue; }))
+      << screen_model::describe(pane.capture().bottom(23, 6));
   Screen s = pane.capture();
   EXPECT_EQ(s.top(kHorizonRow, 20), kAnsiBlack);
   EXPECT_EQ(s.at(23, 5).bg, Colour{});
@@ -244,7 +244,8 @@ TEST_F(TerminalPane, StartUpErrorMeetsAnUntouchedTerminal) {
   Screen s = pane.capture();
   int row = tmux_pane::find_line(s, "status=");
   EXPECT_EQ(s.text(row - 1), "Graphics Error:Device driver file not found (EGAVGA.BGI)");
-  EXPECT_EQ(s.text(row - 2).rfind(std::string(Pane::kPrompt) + " ulimit", 0), 0u) << s.text(row - 2);
+  std::string command_end = s.text(row - 2);  // the command line, wrapped
+  EXPECT_EQ(command_end.substr(command_end.size() - 6), "/after") << command_end;
   expect_shell_back(pane, "status=1");
 }
 
