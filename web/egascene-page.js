@@ -19,6 +19,22 @@ const page = (window.egascene = { state: 'loading', frames: 0, exitStatus: null,
 
 const BUFFER_SLOTS = 15;
 
+// The world values web_world() gives, in its order.
+const worldNames = ['sr1', 'cr1', 'viewpointx', 'viewpointz', 'view_direction',
+                    'cursorx', 'cursorz', 'time', 'cursor_direction', 'view_angle'];
+page.world = () => {
+  if (!run || page.state !== 'running') return null;
+  const at = run._web_world() / 8;
+  const values = run.HEAPF64.subarray(at, at + worldNames.length + 72);
+  const world = Object.fromEntries(worldNames.map((name, i) => [name, values[i]]));
+  world.object1 = [];
+  for (let row = 0; row < 24; row++) {
+    const i = worldNames.length + 3 * row;
+    world.object1.push([values[i], values[i + 1], values[i + 2]]);
+  }
+  return world;
+};
+
 let run = null;  // the Module of the current run
 
 canvas.addEventListener('click', () => canvas.focus());

@@ -42,6 +42,14 @@ const reference = (script) => {
   return references.get(script);
 };
 
+// The world state after the last frame of a key script, from the replay
+// tool's trace.
+const finalState = (script) => {
+  const replay = setting('EGASCENE_REPLAY');
+  const trace = execFileSync(replay, ['--keys', script, '--trace', '-'], { cwd: dirname(replay), encoding: 'utf8' });
+  return JSON.parse(trace.trim().split('\n').pop());
+};
+
 // Compares the canvas with a PNG, pixel for pixel in RGBA.
 const compareWith = (page, pngUrl) => page.evaluate(async (url) => {
   const canvas = document.getElementById('screen');
@@ -175,6 +183,30 @@ describe('the page in Chromium', () => {
     // One frame more or less of travel gives another picture.
     assert.notEqual((await compareWith(page, reference('{Up Up Left Left} wait:31 {Down Down Down} wait:20'))).differing, 0);
     assert.notEqual((await compareWith(page, reference('wait:3'))).differing, 0);
+    await page.close();
+  });
+
+  it('computes the same bits as the host build', async () => {
+    // Ten F2 bring the camera's yaw to 2.5 and four Left the heading to 0.8,
+    // angles whose sine a C library may round differently in the last bit;
+    // then the cursor runs and stops.
+    const page = await browser.newPage();
+    await page.addInitScript(() => {
+      const [up, down, left, f2] = [0x4800, 0x5000, 0x4b00, 0x3c00];
+      const keysAt = { 1: Array(10).fill(f2), 12: [left, left, left, left, up], 40: [down, down] };
+      window.egasceneFrameHook = (shown, type) => (keysAt[shown - 1] ?? []).forEach(type);
+    });
+    await page.goto(url);
+    await page.waitForFunction(() => window.egascene.frames >= 60);
+    const world = await page.evaluate(() => window.egascene.world());
+    const host = finalState('{F2*10} wait:10 {Left*4 Up} wait:27 {Down Down} wait:10');
+    for (const name of ['sr1', 'cr1']) assert.equal(world[name], host[name], name);
+    for (const name of ['viewpointx', 'viewpointz', 'view_direction', 'cursorx', 'cursorz', 'time',
+                        'cursor_direction', 'view_angle']) {
+      assert.equal(world[name], Math.fround(host[name]), name);
+    }
+    assert.deepEqual(world.object1, host.object1);
+    assert.equal(world.view_angle, Math.fround(2.5));
     await page.close();
   });
 
