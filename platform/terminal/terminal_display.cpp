@@ -66,8 +66,6 @@ class TerminalDisplay final : public host::Display {
   // is shown, so a start-up error still meets the terminal as it was.
   bool open() override {
     if (!interactive() || tcgetattr(kIn, &saved_) != 0) return false;
-    const char *term = std::getenv("TERM");
-    clear_on_leave_ = std::strncmp(term, "linux", 5) == 0;
     resize(measure());
     opened_ = true;
     return true;
@@ -76,7 +74,7 @@ class TerminalDisplay final : public host::Display {
   void show(const std::uint8_t *pixels) override {
     if (!opened_) return;
     if (!in_session()) {
-      if (!enter_session(kIn, kOut, saved_, clear_on_leave_)) return;
+      if (!enter_session(kIn, kOut, saved_)) return;
       resize(measure());
     }
     if (take_redraw_request()) {
@@ -160,7 +158,6 @@ class TerminalDisplay final : public host::Display {
   Layout layout_;
   termios saved_{};
   bool opened_ = false;
-  bool clear_on_leave_ = false;
   bool input_gone_ = false;
   std::uint8_t input_[256];
   std::size_t pending_ = 0;

@@ -10,10 +10,12 @@ namespace terminal {
 namespace {
 
 // Alternate screen (which also saves the cursor), cursor hidden, plain
-// attributes, and the reverse.
+// attributes, and the reverse. The picture is cleared away before leaving:
+// a terminal without an alternate screen (the Linux console) is left blank
+// rather than with the picture, and one that was resized meanwhile (tmux)
+// cannot carry picture rows over into the main screen.
 constexpr char kEnter[] = "\x1b[?1049h\x1b[?25l\x1b[0m\x1b[2J";
-constexpr char kLeave[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
-constexpr char kLeaveClearing[] = "\x1b[0m\x1b[H\x1b[2J\x1b[?25h\x1b[?1049l";
+constexpr char kLeave[] = "\x1b[0m\x1b[H\x1b[2J\x1b[?25h\x1b[?1049l";
 
 // Signals that would end or stop the program while the terminal is raw.
 // SIGINT, SIGTERM and SIGHUP are the host's: they end the program cleanly.
@@ -25,7 +27,6 @@ constexpr int kSignalSlots = 65;
 struct Session {
   int in = -1, out = -1;
   termios saved{}, raw{};
-  bool clear_on_leave = false;
   struct sigaction previous[kSignalSlots]{};
   struct sigaction previous_winch {}, previous_tstp {};
 };
@@ -46,8 +47,7 @@ void write_all(int fd, const char *text, std::size_t length) {
 // Async-signal-safe: write(2) and tcsetattr(3) only.
 void give_back(int when) {
   int saved_errno = errno;
-  if (session.clear_on_leave) write_all(session.out, kLeaveClearing, sizeof kLeaveClearing - 1);
-  else write_all(session.out, kLeave, sizeof kLeave - 1);
+  write_all(session.out, kLeave, sizeof kLeave - 1);
   tcsetattr(session.in, when, &session.saved);
   errno = saved_errno;
 }
@@ -127,13 +127,12 @@ termios raw_mode(const termios &saved) {
 
 }  // namespace
 
-bool enter_session(int in, int out, const termios &saved, bool clear_on_leave) {
+bool enter_session(int in, int out, const termios &saved) {
   if (active) return true;
   session.in = in;
   session.out = out;
   session.saved = saved;
   session.raw = raw_mode(saved);
-  session.clear_on_leave = clear_on_leave;
   if (tcsetattr(in, TCSANOW, &session.raw) != 0) return false;
   for (int sig : kFatalSignals) {
     struct sigaction sa {};

@@ -9,10 +9,9 @@
 namespace terminal {
 
 // Takes the terminal of `in` (keys) and `out` (picture) over; `saved` is its
-// state as found, and is what leave() restores. `clear_on_leave`: the
-// terminal has no alternate screen to return from (the Linux console), so
-// the picture is cleared away instead. False when the mode cannot be set.
-bool enter_session(int in, int out, const termios &saved, bool clear_on_leave);
+// state as found, and is what leave_session() restores. False when the mode
+// cannot be set.
+bool enter_session(int in, int out, const termios &saved);
 // Gives the terminal back and removes the signal handlers; idempotent.
 void leave_session();
 bool in_session();

@@ -19,6 +19,8 @@ struct KeyCase {
   std::uint16_t word;  // 0: no key
 };
 
+void PrintTo(const KeyCase &c, std::ostream *os) { *os << c.name; }
+
 const std::string E = "\x1b";
 
 const KeyCase kCases[] = {

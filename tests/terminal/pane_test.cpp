@@ -79,7 +79,8 @@ class TerminalPane : public testing::Test {
     EXPECT_EQ(s.at(row + 1, 0).fg, Colour{});
     EXPECT_EQ(s.at(row + 1, 0).bg, Colour{});
     for (int r = 0; r < s.rows(); r++)
-      for (int c = 0; c < s.cols(); c++) ASSERT_EQ(s.at(r, c).glyph < 0x80, true) << "picture left at " << r << "," << c;
+      for (int c = 0; c < s.cols(); c++)
+        ASSERT_LT(s.at(r, c).glyph, 0x80u) << "picture left at " << r << "," << c << ": " << s.text(r);
     ASSERT_TRUE(pane.wait_for([&](const Screen &) { return !read_text(file("after")).empty(); }));
     EXPECT_EQ(read_text(file("after")), read_text(file("before"))) << "terminal settings restored";
   }
