@@ -81,11 +81,10 @@ Child::~Child() {
 }
 
 bool Child::wait_until_catching(int sig, double timeout_seconds) {
-  const unsigned long long bit = 1ull << (sig - 1);
   auto deadline = Clock::now() + std::chrono::duration<double>(timeout_seconds);
   while (Clock::now() < deadline) {
     if (!running()) return false;
-    if (caught_signals(pid_) & bit) return true;
+    if (catches_signal(pid_, sig)) return true;
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
   return false;
@@ -121,6 +120,8 @@ Outcome Child::wait(double timeout_seconds) {
   o.err = slurp(err_path_);
   return o;
 }
+
+bool catches_signal(pid_t pid, int sig) { return caught_signals(pid) & (1ull << (sig - 1)); }
 
 std::vector<std::string> environment(const std::vector<std::string> &extra) {
   std::vector<std::string> env = {"PATH=/usr/bin:/bin", "HOME=/tmp"};

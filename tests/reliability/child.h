@@ -42,6 +42,9 @@ class Child {
   std::string out_path_, err_path_;
 };
 
+// True when process `pid` catches `sig` with a handler of its own.
+bool catches_signal(pid_t pid, int sig);
+
 // The program's usual environment: a minimal PATH and HOME, and the given
 // extra settings ("EGASCENE_DISPLAY=headless", ...).
 std::vector<std::string> environment(const std::vector<std::string> &extra);

@@ -1,0 +1,171 @@
+#include "tests/reliability/pty_child.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace reliability {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+}  // namespace
+
+PtyChild::PtyChild(const std::vector<std::string> &argv, const std::string &cwd, const std::vector<std::string> &env,
+                   int cols, int rows) {
+  winsize ws{};
+  ws.ws_col = static_cast<unsigned short>(cols);
+  ws.ws_row = static_cast<unsigned short>(rows);
+  if (openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0) throw std::runtime_error("openpty");
+  tcgetattr(slave_, &initial_);
+  char pattern[] = "/tmp/egascene-pty-err-XXXXXX";
+  int err = mkstemp(pattern);
+  if (err < 0) throw std::runtime_error("mkstemp");
+  err_path_ = pattern;
+  pid_ = fork();
+  if (pid_ < 0) throw std::runtime_error("fork");
+  if (pid_ == 0) {
+    setsid();
+    ioctl(slave_, TIOCSCTTY, 0);  // the program's controlling terminal, as in a terminal window
+    dup2(slave_, 0);
+    dup2(slave_, 1);
+    dup2(err, 2);
+    close(master_);
+    if (chdir(cwd.c_str()) != 0) _exit(126);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    std::vector<char *> args, envp;
+    for (auto &a : argv) args.push_back(const_cast<char *>(a.c_str()));
+    args.push_back(nullptr);
+    for (auto &e : env) envp.push_back(const_cast<char *>(e.c_str()));
+    envp.push_back(nullptr);
+    execve(args[0], args.data(), envp.data());
+    _exit(127);
+  }
+  close(err);
+  reader_ = std::thread([this] { drain(); });
+}
+
+PtyChild::~PtyChild() {
+  if (!reaped_) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  stop_ = true;
+  reader_.join();
+  if (master_ >= 0) close(master_);
+  close(slave_);
+  unlink(err_path_.c_str());
+}
+
+// Reads the terminal's output as it comes, so that the program never waits
+// on a full terminal.
+void PtyChild::drain() {
+  char buf[65536];
+  while (!stop_) {
+    int fd;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      fd = master_;
+    }
+    if (fd < 0) return;
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 20) <= 0) continue;
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n <= 0) {
+      if (n < 0 && errno == EINTR) continue;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      continue;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    output_.append(buf, static_cast<std::size_t>(n));
+  }
+}
+
+void PtyChild::resize(int cols, int rows) {
+  winsize ws{};
+  ws.ws_col = static_cast<unsigned short>(cols);
+  ws.ws_row = static_cast<unsigned short>(rows);
+  ioctl(master_, TIOCSWINSZ, &ws);
+}
+
+void PtyChild::hang_up() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  close(master_);
+  master_ = -1;
+}
+
+bool PtyChild::wait_for_output(const std::string &text, double timeout_seconds) {
+  auto deadline = Clock::now() + std::chrono::duration<double>(timeout_seconds);
+  while (Clock::now() < deadline) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (output_.find(text) != std::string::npos) return true;
+    }
+    if (!running()) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return false;
+}
+
+bool PtyChild::running() {
+  if (reaped_) return false;
+  if (waitpid(pid_, &raw_status_, WNOHANG) == pid_) reaped_ = true;
+  return !reaped_;
+}
+
+void PtyChild::send(int sig) {
+  if (!reaped_) kill(pid_, sig);
+}
+
+Outcome PtyChild::wait(double timeout_seconds) {
+  Outcome o;
+  auto deadline = Clock::now() + std::chrono::duration<double>(timeout_seconds);
+  while (running()) {
+    if (Clock::now() >= deadline) {
+      o.timed_out = true;
+      kill(pid_, SIGKILL);
+      waitpid(pid_, &raw_status_, 0);
+      reaped_ = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the last bytes through the reader
+  o.exited = WIFEXITED(raw_status_);
+  o.status = o.exited ? WEXITSTATUS(raw_status_) : -1;
+  o.signal = WIFSIGNALED(raw_status_) ? WTERMSIG(raw_status_) : 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    o.out = output_;
+  }
+  std::ifstream in(err_path_, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  o.err = s.str();
+  return o;
+}
+
+termios PtyChild::state() const {
+  termios t{};
+  tcgetattr(slave_, &t);
+  return t;
+}
+
+bool same_terminal_state(const termios &a, const termios &b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+         std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+}  // namespace reliability

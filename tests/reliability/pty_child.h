@@ -1,0 +1,62 @@
+// The program on a pseudo-terminal of the test's own: the terminal's size
+// and state are the test's to change and to check after the program ended.
+// Everything the program writes to the terminal is collected; standard error
+// goes to a file, so that sanitizer reports are seen apart from the picture.
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/reliability/child.h"
+
+namespace reliability {
+
+class PtyChild {
+ public:
+  // `cols` x `rows` may be 0 x 0: a terminal that reports no size.
+  PtyChild(const std::vector<std::string> &argv, const std::string &cwd, const std::vector<std::string> &env,
+           int cols, int rows);
+  ~PtyChild();
+  PtyChild(const PtyChild &) = delete;
+  PtyChild &operator=(const PtyChild &) = delete;
+
+  pid_t pid() const { return pid_; }
+  // Changes the terminal's size; the kernel tells the program (SIGWINCH).
+  void resize(int cols, int rows);
+  // Closes the terminal's other side, as a terminal window closing does.
+  void hang_up();
+  // Waits until the program has written `text` to the terminal.
+  bool wait_for_output(const std::string &text, double timeout_seconds);
+  bool running();
+  void send(int sig);
+  Outcome wait(double timeout_seconds);  // out: what it wrote to the terminal
+
+  // The terminal's state now, and as it was before the program started.
+  termios state() const;
+  const termios &initial_state() const { return initial_; }
+
+ private:
+  void drain();
+
+  pid_t pid_ = -1;
+  int master_ = -1, slave_ = -1;
+  termios initial_{};
+  std::string err_path_;
+  std::mutex mutex_;
+  std::string output_;
+  std::atomic<bool> stop_{false};
+  std::thread reader_;
+  bool reaped_ = false;
+  int raw_status_ = 0;
+};
+
+// Same modes and control characters: the terminal was given back as found.
+bool same_terminal_state(const termios &a, const termios &b);
+
+}  // namespace reliability
