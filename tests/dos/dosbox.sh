@@ -58,9 +58,11 @@ CONF
   } > "$conf"
 }
 
-# run_dosbox SECONDS CONF: the emulator, ended when it overruns.
+# run_dosbox SECONDS CONF: the emulator, ended when it overruns (then the end
+# of its log is shown).
 run_dosbox() {
-  timeout --kill-after=5 "$1" dosbox -conf "$2" -noconsole -exit >> "$work/dosbox.log" 2>&1
+  timeout --kill-after=5 "$1" dosbox -conf "$2" -noconsole >> "$work/dosbox.log" 2>&1 ||
+    { tail -5 "$work/dosbox.log"; return 1; }
 }
 
 # The lines that record a program's errorlevel: LEVEL1.TXT gets a line when
