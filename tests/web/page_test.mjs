@@ -210,6 +210,18 @@ describe('the page in Chromium', () => {
     await page.close();
   });
 
+  it('holds 15 keys typed at once and drops the rest, as the headless build does', async () => {
+    const page = await browser.newPage();
+    await page.addInitScript(() => {
+      window.egasceneFrameHook = (shown, type) => shown === 2 && Array(20).fill(0x3b00).forEach(type);
+    });
+    await page.goto(url);
+    await page.waitForFunction(() => window.egascene.frames >= 40);
+    await assertPicture(page, '{F1*20} wait:30');
+    assert.notEqual((await compareWith(page, reference('{F1*14} wait:30'))).differing, 0);
+    await page.close();
+  });
+
   it('typed characters act like the keys with the same codes', async () => {
     // ';' has the code of F1 and 'K' that of Left, in any layout: on a French
     // one ';' lies where a US keyboard has ','.
