@@ -112,10 +112,10 @@ std::string_view ScreenEncoder::frame(const std::uint8_t *cells) {
         set_colours(top, bottom);
         put(kUpperHalf);
       }
-      // The cursor moves on, except past the last column, where terminals
-      // differ; there the next cell always moves it.
-      cursor_col_ = screen_col + 1 < layout_.cols ? screen_col + 1 : -1;
-      if (cursor_col_ < 0) cursor_row_ = -1;
+      // The cursor moves on. After the terminal's last column it stays put
+      // on some terminals, but the next cell then lies on another row and
+      // is placed anew anyway.
+      cursor_col_ = screen_col + 1;
     }
   }
   full_ = false;
