@@ -8,6 +8,10 @@
 #include "platform/ega_palette.h"
 #include "tests/terminal/screen_model.h"
 
+namespace terminal {
+void PrintTo(ColourMode mode, std::ostream *os) { *os << (mode == ColourMode::kAnsi16 ? "16 colours" : "24-bit colour"); }
+}  // namespace terminal
+
 namespace {
 
 using screen_model::Colour;
