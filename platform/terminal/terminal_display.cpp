@@ -66,30 +66,17 @@ class TerminalDisplay final : public host::Display {
   // is shown, so a start-up error still meets the terminal as it was.
   bool open() override {
     if (!interactive() || tcgetattr(kIn, &saved_) != 0) return false;
-    resize(measure());
     opened_ = true;
     return true;
   }
 
   void show(const std::uint8_t *pixels) override {
-    if (!opened_) return;
-    if (!in_session()) {
-      if (!enter_session(kIn, kOut, saved_)) return;
-      resize(measure());
-    }
-    if (take_redraw_request()) {
-      Layout now = measure();
-      if (now == layout_) encoder_.redraw_all();
-      else resize(now);
-    }
-    picture_.reduce(pixels);
-    std::string_view bytes = encoder_.frame(picture_.cells());
-    if (!bytes.empty()) send(bytes);
+    if (opened_ && !in_session() && enter_session(kIn, kOut, saved_)) resize(measure());
+    if (in_session()) draw(pixels);
     wait_reading_keys(pacer_.next_deadline());
   }
 
   void poll() override {
-    if (!in_session()) return;
     read_keys();
     decode_keys(Clock::now());
   }
@@ -102,6 +89,17 @@ class TerminalDisplay final : public host::Display {
   }
 
  private:
+  void draw(const std::uint8_t *pixels) {
+    if (take_redraw_request()) {
+      Layout now = measure();
+      if (now == layout_) encoder_.redraw_all();
+      else resize(now);
+    }
+    picture_.reduce(pixels);
+    std::string_view bytes = encoder_.frame(picture_.cells());
+    if (!bytes.empty()) send(bytes);
+  }
+
   void resize(const Layout &layout) {
     layout_ = layout;
     picture_.set_layout(layout);
@@ -119,15 +117,18 @@ class TerminalDisplay final : public host::Display {
       if (pending_ > 0) wake = std::min(wake, last_input_ + kEscWait);
       auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(std::max(wake - now, Clock::duration::zero()));
       timespec timeout{static_cast<time_t>(left.count() / 1000000000), static_cast<long>(left.count() % 1000000000)};
-      pollfd p{input_gone_ ? -1 : kIn, POLLIN, 0};
+      pollfd p{reading() ? kIn : -1, POLLIN, 0};
       int ready = ::ppoll(&p, 1, &timeout, nullptr);
       if (ready > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) && !(p.revents & POLLIN)) input_gone_ = true;
       if (ready > 0 && (p.revents & POLLIN)) read_keys();
     }
   }
 
+  // Keys are read only from the terminal in raw mode, and while it is there.
+  bool reading() const { return in_session() && !input_gone_; }
+
   void read_keys() {
-    if (input_gone_) return;
+    if (!reading()) return;
     for (;;) {
       if (pending_ == sizeof input_) decode_keys(Clock::now() + kEscWait);  // full: settle what waits
       ssize_t n = ::read(kIn, input_ + pending_, sizeof input_ - pending_);
