@@ -23,7 +23,7 @@ Layout fit_picture(int cols, int rows) {
   Layout l;
   l.cols = std::max(cols, 0);
   l.rows = std::max(rows, 0);
-  int height = std::min(l.rows, l.cols * 3 / 8);
+  int height = std::min({l.rows, l.cols * 3 / 8, kMaxPictureRows});
   int width = std::min(l.cols, (height * 8 + 1) / 3);
   if (width <= 0 || height <= 0) return l;
   l.width = width;

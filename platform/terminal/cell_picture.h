@@ -17,7 +17,10 @@ struct Layout {
 
 // The largest 4:3 picture that fits, centred. A cell is taken to be twice as
 // tall as it is wide, so its two halves are square pixels: a 4:3 picture is
-// 8 cells wide for every 3 rows.
+// 8 cells wide for every 3 rows. It grows to 640 x 240 cells at most, a cell
+// for every page column: more would show nothing new, and a terminal that
+// reports an absurd size must not cost absurd memory.
+inline constexpr int kMaxPictureRows = 240;
 Layout fit_picture(int cols, int rows);
 
 // The rule that keeps thin lines when many page pixels fall on one picture

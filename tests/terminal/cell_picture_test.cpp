@@ -28,6 +28,8 @@ TEST(FitPicture, LargestFourByThreeAreaCentred) {
       {81, 24, {81, 24, 8, 0, 64, 24}},
       {3, 1, {3, 1, 0, 0, 3, 1}},            // the smallest picture
       {2, 10, {2, 10, 0, 0, 0, 0}},          // too narrow: nothing drawn
+      {1000, 300, {1000, 300, 180, 30, 640, 240}},  // no larger than a cell per page column
+      {65535, 65535, {65535, 65535, 32447, 32647, 640, 240}},
       {0, 0, {0, 0, 0, 0, 0, 0}},
   };
   for (const FitCase &c : cases) EXPECT_EQ(fit_picture(c.cols, c.rows), c.expected) << c.cols << "x" << c.rows;
@@ -91,20 +93,21 @@ TEST(CellPicture, ThinLinesShowAtEverySize) {
   }
 }
 
-// Where the terminal is larger than the page, page pixels repeat and none
+// Where the picture has more rows than the page, page rows repeat and none
 // is lost or read past.
-TEST(CellPicture, LargerThanThePageRepeatsPixels) {
+TEST(CellPicture, TallerThanThePageRepeatsRows) {
   std::vector<std::uint8_t> page(kW * kH, 0);
   page[205 * kW + 639] = 4;  // the last pixel of the horizon row
   page[349 * kW + 639] = 6;  // the page's last pixel
   CellPicture picture(kW, kH);
-  Layout l = fit_picture(1200, 400);  // 1067 x 800 picture pixels
-  ASSERT_GT(l.width, kW);
+  Layout l = fit_picture(1000, 400);  // 640 x 480 picture pixels
+  ASSERT_GT(2 * l.height, kH);
   picture.set_layout(l);
   picture.reduce(page.data());
   EXPECT_EQ(picture_pixel(picture, l, l.width - 1, 2 * l.height - 1), 6);
   EXPECT_EQ(picture_pixel(picture, l, l.width - 1, shown_by(205, 2 * l.height, kH)), 4);
-  EXPECT_EQ(picture_pixel(picture, l, l.width - 3, 2 * l.height - 1), 0);
+  EXPECT_EQ(picture_pixel(picture, l, l.width - 1, shown_by(205, 2 * l.height, kH) + 2), 0);
+  EXPECT_EQ(picture_pixel(picture, l, l.width - 2, 2 * l.height - 1), 0);
 }
 
 }  // namespace
