@@ -81,6 +81,22 @@ void draw_line(int x1, int y1, int x2, int y2, Sink &sink) {
     r = rr < 0 ? rr + two_da : rr;
   }
   int32_t step = 2 * db;
+  if (x_major && da >= 4 * (db < 0 ? -db : db)) {
+    // Runs of 4 or more pixels on a row: each run whole, its length from the
+    // remainder, in place of a step per pixel.
+    int32_t s = step < 0 ? -step : step;
+    for (int a = first; a <= last;) {
+      // The pixels from a on that keep minor coordinate q.
+      int32_t n = db > 0 ? (two_da - r + s - 1) / s : r / s + 1;
+      int b = b0 + q;
+      if (b >= 0 && b <= bmax) sink.span(b, a, n - 1 > last - a ? last : a + n - 1);
+      if (n > last - a) break;
+      a += n;
+      if (db > 0) { r += n * s - two_da; q++; }
+      else { r += two_da - n * s; q--; }
+    }
+    return;
+  }
   for (int a = first; a <= last; a++) {
     int b = b0 + q;
     if (b >= 0 && b <= bmax) {
@@ -108,6 +124,97 @@ struct Edge {
   int32_t step;            // floor(dx / den)
   int32_t step_rem;        // dx - step * den
 };
+
+inline void next_row(Edge &e) {
+  e.x += e.step;
+  e.rem += e.step_rem;
+  if (e.rem >= e.den) {
+    e.rem -= e.den;
+    e.x++;
+  }
+}
+
+// The edge moved down `rows` rows at once (rows <= kHeight, so every product
+// stays far inside 32 bits).
+inline void advance(Edge &e, int32_t rows) {
+  int32_t rem = e.rem + e.step_rem * rows;
+  e.x += e.step * rows + rem / e.den;
+  e.rem = rem % e.den;
+}
+
+// True when every crossing of the band's `rows` rows lies left of column 0
+// or right of the last one, so that the band paints nothing. A crossing moves
+// linearly, so its first and last rows bound it.
+inline bool beside_page(const Edge *edges, const int *active, int k, int32_t rows) {
+  for (int i = 0; i < k; i++) {  // the usual case, decided without dividing
+    int32_t x = edges[active[i]].x;
+    if (x >= 0 && x < kWidth) return false;
+  }
+  bool left = true, right = true;
+  for (int i = 0; i < k; i++) {
+    Edge last = edges[active[i]];
+    advance(last, rows - 1);
+    int32_t x0 = edges[active[i]].x, x1 = last.x;
+    if (x0 >= 0 || x1 >= 0) left = false;
+    if (x0 < kWidth || x1 < kWidth) right = false;
+  }
+  return left || right;
+}
+
+// Crossings keyed 2 * floor + (fraction != 0): the order of two crossings
+// with equal keys never changes which pixels are filled.
+inline int32_t key(const Edge &e) { return 2 * e.x + (e.rem != 0 ? 1 : 0); }
+
+// The run between two sorted keys, clipped to the page.
+template <class Sink>
+inline void fill_run(int32_t y, int32_t left_key, int32_t right_key, Sink &sink) {
+  int32_t from = (left_key >> 1) + (left_key & 1);  // ceil of the left crossing
+  int32_t to = right_key >> 1;                      // floor of the right crossing
+  if (from < 0) from = 0;
+  if (to > kWidth - 1) to = kWidth - 1;
+  if (from <= to) sink.span(y, from, to);
+}
+
+// Rows [y, end) crossed by exactly two edges, as every row of a convex
+// polygon is: no sorting, the smaller key first.
+template <class Sink>
+void fill_between(Edge &edge_a, Edge &edge_b, int32_t y, int32_t end, Sink &sink) {
+  // Copies, so that they stay in registers across the sink's calls.
+  Edge a = edge_a, b = edge_b;
+  for (; y < end; y++) {
+    int32_t ka = key(a), kb = key(b);
+    next_row(a);
+    next_row(b);
+    if (ka <= kb) {
+      fill_run(y, ka, kb, sink);
+    } else {
+      fill_run(y, kb, ka, sink);
+    }
+  }
+  edge_a = a;
+  edge_b = b;
+}
+
+// Rows [y, end) crossed by the k > 2 edges `active`: the keys sorted on
+// every row, since edges may cross each other inside the band.
+template <class Sink>
+void fill_rows(Edge *edges, const int *active, int k, int32_t y, int32_t end, Sink &sink) {
+  int32_t keys[kMaxPoints];
+  for (; y < end; y++) {
+    for (int i = 0; i < k; i++) {
+      Edge &e = edges[active[i]];
+      int32_t kk = key(e);
+      int m = i;
+      while (m > 0 && keys[m - 1] > kk) {
+        keys[m] = keys[m - 1];
+        m--;
+      }
+      keys[m] = kk;
+      next_row(e);
+    }
+    for (int i = 0; i + 1 < k; i += 2) fill_run(y, keys[i], keys[i + 1], sink);
+  }
+}
 
 template <class Sink>
 void fill_polygon(int n, const int16_t *pts, Sink &sink) {
@@ -143,29 +250,34 @@ void fill_polygon(int n, const int16_t *pts, Sink &sink) {
     if (end - 1 > ybottom) ybottom = end - 1;
   }
 
-  // Crossings keyed 2 * floor + (fraction != 0): the order of two crossings
-  // with equal keys never changes which pixels are filled.
-  int32_t keys[kMaxPoints];
-  for (int32_t y = ytop; y <= ybottom; y++) {
+  // Rows go in bands between the rows where an edge begins or ends: within a
+  // band the same edges cross every row.
+  for (int32_t y = ytop; y <= ybottom;) {
+    int32_t band_end = ybottom + 1;
+    int active[kMaxPoints];
     int k = 0;
     for (int i = 0; i < count; i++) {
-      Edge &e = edges[i];
-      if (y < e.y_first || y >= e.y_end) continue;
-      int32_t key = 2 * e.x + (e.rem != 0 ? 1 : 0);
-      int m = k++;
-      while (m > 0 && keys[m - 1] > key) { keys[m] = keys[m - 1]; m--; }
-      keys[m] = key;
-      e.x += e.step;
-      e.rem += e.step_rem;
-      if (e.rem >= e.den) { e.rem -= e.den; e.x++; }
+      const Edge &e = edges[i];
+      if (e.y_first > y) {
+        if (e.y_first < band_end) band_end = e.y_first;
+      } else if (e.y_end > y) {
+        if (e.y_end < band_end) band_end = e.y_end;
+        active[k++] = i;
+      }
     }
-    for (int i = 0; i + 1 < k; i += 2) {
-      int32_t from = (keys[i] >> 1) + (keys[i] & 1);  // ceil of the left crossing
-      int32_t to = keys[i + 1] >> 1;                  // floor of the right crossing
-      if (from < 0) from = 0;
-      if (to > kWidth - 1) to = kWidth - 1;
-      if (from <= to) sink.span(y, from, to);
+    int32_t rows = band_end - y;
+    if (k < 2 || beside_page(edges, active, k, rows)) {
+      // Nothing to paint in the band: the edges go straight to its end, so
+      // that corners far off the page cost no more than their visible part.
+      for (int i = 0; i < k; i++) {
+        if (edges[active[i]].y_end > band_end) advance(edges[active[i]], rows);
+      }
+    } else if (k == 2) {
+      fill_between(edges[active[0]], edges[active[1]], y, band_end, sink);
+    } else {
+      fill_rows(edges, active, k, y, band_end, sink);
     }
+    y = band_end;
   }
 }
 

@@ -39,11 +39,26 @@ struct State {
 keys::KeyBuffer key_words;
 volatile std::sig_atomic_t quit_flag = 0;
 
+// A run of one row. Its length is hidden from the compiler: knowing from the
+// rasteriser that a run is at most 640 bytes, g++ expands memset inline into
+// `rep stos`, several times slower than the library's memset at these lengths.
+inline void fill_run(std::uint8_t *first, std::uint8_t colour, std::size_t count) {
+#if defined(__GNUC__) && !defined(__clang__)
+  asm("" : "+r"(count));
+#endif
+  std::memset(first, colour, count);
+}
+
 struct PageSink {
   std::uint8_t *page;
   std::uint8_t colour;
   void span(int y, int x0, int x1) {
-    std::memset(page + y * kWidth + x0, colour, static_cast<std::size_t>(x1 - x0 + 1));
+    std::uint8_t *first = page + y * kWidth + x0;
+    if (x0 == x1) {  // the steep lines of outlines: one pixel a row
+      *first = colour;
+    } else {
+      fill_run(first, colour, static_cast<std::size_t>(x1 - x0 + 1));
+    }
   }
 };
 
