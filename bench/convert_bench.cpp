@@ -1,0 +1,65 @@
+// The visible page as the window's 32-bit pixels at the default 4:3 size
+// (640 x 480, each page row on 1 or 2 output rows), and 1:1 for a texture,
+// each beside a plain copy of the bytes it writes.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "bench/figures.h"
+#include "bench/scene.h"
+#include "platform/host/display.h"
+#include "platform/host/host.h"
+#include "platform/window/page_pixels.h"
+
+namespace {
+
+constexpr int kOutW = 640, kOutH = 480;
+
+// The initial scene's picture: what the window converts.
+const std::uint8_t *scene_page() {
+  scene::start();
+  scene::frame();
+  return host::page_pixels(1 - host::active_page());
+}
+
+void BM_ScaledToArgb(benchmark::State &state) {
+  const std::uint8_t *page = scene_page();
+  std::vector<std::uint32_t> out(kOutW * kOutH);
+  for (auto _ : state) {
+    window::page_to_scaled_argb(page, window::RowSpan{0, host::kHeight}, kOutW, kOutH, out.data(), kOutW);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(out.size() * 4));
+}
+BENCHMARK(BM_ScaledToArgb);
+
+void BM_PageToArgb(benchmark::State &state) {
+  const std::uint8_t *page = scene_page();
+  std::vector<std::uint32_t> out(host::kPageBytes);
+  for (auto _ : state) {
+    window::page_to_argb(page, window::RowSpan{0, host::kHeight}, out.data(), host::kWidth);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(out.size() * 4));
+}
+BENCHMARK(BM_PageToArgb);
+
+// A plain copy of `bytes` bytes between two buffers.
+void BM_Copy(benchmark::State &state) {
+  std::size_t bytes = static_cast<std::size_t>(state.range(0));
+  std::vector<std::uint8_t> from(bytes, 1), to(bytes);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), bytes);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
+}
+BENCHMARK(BM_Copy)->Arg(kOutW * kOutH * 4)->Arg(host::kPageBytes * 4);
+
+const bool compared =
+    (figures::compare("BM_ScaledToArgb", "BM_Copy/1228800", figures::Per::call, 0),
+     figures::compare("BM_PageToArgb", "BM_Copy/896000", figures::Per::call, 0), true);
+
+}  // namespace
