@@ -135,11 +135,13 @@ bool enter_session(int in, int out, const termios &saved) {
   session.raw = raw_mode(saved);
   if (tcsetattr(in, TCSANOW, &session.raw) != 0) return false;
   for (int sig : kFatalSignals) {
+    sigaction(sig, nullptr, &session.previous[sig]);
+    if (session.previous[sig].sa_handler == SIG_IGN) continue;  // cannot end the program
     struct sigaction sa {};
     sa.sa_sigaction = on_fatal_signal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_SIGINFO;
-    sigaction(sig, &sa, &session.previous[sig]);
+    sigaction(sig, &sa, nullptr);
   }
   install(SIGWINCH, on_winch, &session.previous_winch);
   install(SIGTSTP, on_tstp, &session.previous_tstp);
