@@ -1,0 +1,229 @@
+// Process-level figures of the windowed program on an X server: it starts the
+// program, watches its window's contents change through the DAMAGE extension
+// (a change is a picture shown) and types keys through XTEST, the way a
+// keyboard would.
+//
+//   egascene_xprobe PROGRAM MODE SECONDS [PRESSES]
+//
+// MODE idle: the picture left still; drive: full speed with the camera
+// orbiting; latency: PRESSES Left-arrow presses at random moments, each timed
+// to the first picture that shows it. Prints one "name value" line a figure.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
+#include <X11/keysym.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+double now_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+[[noreturn]] void fail(const std::string &why) {
+  std::fprintf(stderr, "egascene_xprobe: %s\n", why.c_str());
+  std::exit(2);
+}
+
+// Time on a CPU in milliseconds: schedstat counts nanoseconds, stat ticks.
+double cpu_ms(pid_t pid) {
+  std::ifstream sched("/proc/" + std::to_string(pid) + "/schedstat");
+  unsigned long long ns = 0;
+  if (sched >> ns) return ns / 1e6;
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), {});
+  std::size_t close = text.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::vector<std::string> fields;
+  std::size_t at = close + 2;
+  while (at < text.size()) {
+    std::size_t end = text.find(' ', at);
+    fields.push_back(text.substr(at, end - at));
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  if (fields.size() < 13) return 0;  // utime and stime are fields 14, 15
+  return (std::stod(fields[11]) + std::stod(fields[12])) * 1e3 / sysconf(_SC_CLK_TCK);
+}
+
+long peak_kib(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  return -1;
+}
+
+int ignore_errors(Display *, XErrorEvent *) { return 0; }  // InputOnly windows refuse damage
+
+class Probe {
+ public:
+  explicit Probe(Display *dpy) : dpy_(dpy) {
+    int error_base = 0, major = 0, minor = 0, event_base = 0;
+    if (!XDamageQueryExtension(dpy_, &damage_event_, &error_base)) fail("no DAMAGE extension");
+    if (!XTestQueryExtension(dpy_, &event_base, &error_base, &major, &minor)) fail("no XTEST extension");
+    XSetErrorHandler(ignore_errors);
+    XSelectInput(dpy_, DefaultRootWindow(dpy_), SubstructureNotifyMask);
+    XSync(dpy_, False);
+  }
+
+  // Handles the events that arrive until `deadline` (ms), or until the
+  // first picture when `until_picture`; the time of the last picture seen.
+  double pump(double deadline, bool until_picture = false) {
+    double picture = -1;
+    for (;;) {
+      while (XPending(dpy_)) {
+        XEvent e;
+        XNextEvent(dpy_, &e);
+        double t = now_ms();
+        if (e.type == CreateNotify) {
+          // Watched from its creation, so that no drawing is missed.
+          XDamageCreate(dpy_, e.xcreatewindow.window, XDamageReportNonEmpty);
+        } else if (e.type == MapNotify) {
+          mapped_.insert(e.xmap.window);
+        } else if (e.type == damage_event_ + XDamageNotify) {
+          auto *d = reinterpret_cast<XDamageNotifyEvent *>(&e);
+          XDamageSubtract(dpy_, d->damage, None, None);
+          if (!mapped_.count(d->drawable)) continue;
+          // The rows of one picture may arrive as several changes.
+          if (t - last_change_ > 3) pictures_.push_back(t);
+          last_change_ = t;
+          picture = t;
+          if (until_picture) return picture;
+        }
+      }
+      double left = deadline - now_ms();
+      if (left <= 0) return picture;
+      pollfd p{ConnectionNumber(dpy_), POLLIN, 0};
+      poll(&p, 1, static_cast<int>(left) + 1);
+    }
+  }
+
+  void key(KeySym sym) {
+    KeyCode code = XKeysymToKeycode(dpy_, sym);
+    if (!code) fail("no key code for a key");
+    XTestFakeKeyEvent(dpy_, code, True, CurrentTime);
+    XTestFakeKeyEvent(dpy_, code, False, CurrentTime);
+    XFlush(dpy_);
+  }
+
+  int pictures_since(double t) const {
+    return static_cast<int>(std::count_if(pictures_.begin(), pictures_.end(), [t](double p) { return p >= t; }));
+  }
+
+ private:
+  Display *dpy_;
+  int damage_event_ = 0;
+  std::set<Window> mapped_;
+  std::vector<double> pictures_;
+  double last_change_ = -1e9;
+};
+
+pid_t start_program(const std::string &program) {
+  pid_t pid = fork();
+  if (pid < 0) fail("fork failed");
+  if (pid == 0) {
+    std::string dir = program.substr(0, program.rfind('/') + 1);
+    if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(127);  // the driver file lies there
+    setenv("EGASCENE_DISPLAY", "window", 1);
+    execl(program.c_str(), program.c_str(), static_cast<char *>(nullptr));
+    _exit(127);
+  }
+  return pid;
+}
+
+double percentile(std::vector<double> v, double q) {
+  std::sort(v.begin(), v.end());
+  return v[static_cast<std::size_t>(q * (v.size() - 1) + 0.5)];
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (argc < 4) fail("usage: egascene_xprobe PROGRAM idle|drive|latency SECONDS [PRESSES]");
+  std::string program = argv[1], mode = argv[2];
+  double seconds = std::atof(argv[3]);
+  int presses = argc > 4 ? std::atoi(argv[4]) : 200;
+  Display *dpy = XOpenDisplay(nullptr);
+  if (!dpy) fail("cannot open the X display");
+  Probe probe(dpy);
+
+  double started = now_ms();
+  pid_t pid = start_program(program);
+  std::fprintf(stderr, "egascene_xprobe: program pid %d\n", static_cast<int>(pid));
+  double first = probe.pump(started + 10000, true);
+  if (first < 0) fail("no picture within 10 s");
+  std::printf("start_to_picture_ms %.1f\n", first - started);
+  probe.pump(now_ms() + 1000);  // settled
+
+  if (mode == "drive") {
+    for (int i = 0; i < 20; i++) {  // speed 0 to 2.0, one key a frame at most
+      probe.key(XK_Up);
+      probe.pump(now_ms() + 30);
+    }
+    probe.pump(now_ms() + 300);
+  }
+
+  if (mode == "idle" || mode == "drive") {
+    double from = now_ms(), cpu_from = cpu_ms(pid);
+    double until = from + seconds * 1000;
+    // Orbiting: F1 (0.2 rad around the cursor) typed faster than the frames
+    // take keys, so that every frame turns the camera and shows a new picture;
+    // the key buffer holds the rest, as a PC's does.
+    const double gap = 1000.0 / 80;
+    for (double next = from; now_ms() < until; next += gap) {
+      if (mode == "drive") probe.key(XK_F1);
+      probe.pump(std::min(next + gap, until));
+    }
+    double elapsed = now_ms() - from;
+    std::printf("cpu_percent %.2f\n", 100 * (cpu_ms(pid) - cpu_from) / elapsed);
+    std::printf("pictures_per_second %.1f\n", probe.pictures_since(from) * 1000 / elapsed);
+  } else if (mode == "latency") {
+    std::mt19937 rng(20261222);
+    std::uniform_real_distribution<double> pause(40, 140);  // spreads presses over the frame period
+    std::vector<double> latencies;
+    int missed = 0;
+    for (int i = 0; i < presses; i++) {
+      probe.pump(now_ms() + pause(rng));
+      double sent = now_ms();
+      probe.key(XK_Left);
+      double shown = probe.pump(sent + 1000, true);
+      if (shown < 0) {
+        missed++;
+      } else {
+        latencies.push_back(shown - sent);
+      }
+    }
+    if (latencies.empty()) fail("no press was shown");
+    std::printf("presses %d\nmissed %d\n", presses, missed);
+    std::printf("latency_median_ms %.2f\nlatency_p95_ms %.2f\nlatency_worst_ms %.2f\n", percentile(latencies, 0.5),
+                percentile(latencies, 0.95), *std::max_element(latencies.begin(), latencies.end()));
+  } else {
+    fail("unknown mode " + mode);
+  }
+  std::printf("peak_memory_kib %ld\n", peak_kib(pid));
+
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) fail("the program did not end cleanly on SIGTERM");
+  XCloseDisplay(dpy);
+  return 0;
+}
