@@ -1,0 +1,113 @@
+// Faults around the window back-end on a virtual X server: the window closed
+// at random moments while the program draws flat out or sleeps between
+// frames, stop signals at random moments (before the window shows as well),
+// the X server going away under it. It never crashes or hangs; ended by its
+// user, it exits 0 with its window gone.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "tests/harness.h"
+#include "tests/reliability/child.h"
+#include "tests/reliability/x_errors.h"
+#include "tests/window/x_session.h"
+
+namespace {
+
+using reliability::Child;
+using reliability::Outcome;
+
+const std::string kGood = harness::read_file(EGASCENE_DRIVER_FILE);
+
+void sleep_ms(double ms) { std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms)); }
+
+struct InWindow {
+  harness::TempDir dir;
+  std::unique_ptr<Child> program;
+  InWindow(const xtest::VirtualScreen &screen, const std::string &fps) {
+    harness::write_file(dir.file("EGAVGA.BGI"), kGood);
+    program = std::make_unique<Child>(
+        std::vector<std::string>{EGASCENE_BINARY}, dir.path(),
+        reliability::environment({"EGASCENE_DISPLAY=window", "EGASCENE_FPS=" + fps, screen.env(),
+                                  // What the desktop libraries keep until the end is theirs, not a leak of ours.
+                                  "LSAN_OPTIONS=suppressions=" EGASCENE_LEAK_SUPPRESSIONS}));
+  }
+};
+
+void expect_clean_end(const Outcome &o, const std::string &what) {
+  EXPECT_FALSE(o.timed_out) << what;
+  EXPECT_TRUE(o.exited) << what << ": ended by signal " << o.signal;
+  EXPECT_EQ(o.status, 0) << what;
+  EXPECT_EQ(o.out, "") << what;
+  EXPECT_EQ(o.err, "") << what;
+}
+
+bool any_window_called_egascene(const xtest::VirtualScreen &screen) {
+  return xtest::run({"xdotool", "search", "--name", "^egascene$"}, {screen.env()}).status == 0;
+}
+
+TEST(WindowFaults, ClosedAtRandomMomentsEndsCleanly) {
+  reliability::ignore_x_errors();  // a close request may find the window already gone
+  xtest::VirtualScreen screen;
+  std::mt19937 rng(3);
+  for (int i = 0; i < 12; i++) {
+    const char *fps = i % 2 ? "70" : "0";  // sleeping between frames, or always mid-frame
+    InWindow w(screen, fps);
+    std::string id = xtest::find_window(screen, "egascene");
+    ASSERT_NE(id, "") << "no window";
+    double at = static_cast<double>(rng() % 200);
+    sleep_ms(at);
+    int requests = i % 3 == 2 ? 5 : 1;  // a user clicking the close button again and again
+    for (int k = 0; k < requests; k++) xtest::request_close(screen, id);
+    std::string what = "closed " + std::to_string(requests) + "x at " + std::to_string(at) + " ms, fps " + fps;
+    expect_clean_end(w.program->wait(10), what);
+    EXPECT_FALSE(xtest::window_exists(screen, id)) << what;
+    if (HasFailure()) return;
+  }
+}
+
+TEST(WindowFaults, StopSignalsAtRandomMomentsEndCleanly) {
+  xtest::VirtualScreen screen;
+  std::mt19937 rng(5);
+  const int signals[] = {SIGINT, SIGTERM, SIGHUP};
+  for (int i = 0; i < 12; i++) {
+    const char *fps = i % 2 ? "70" : "0";
+    InWindow w(screen, fps);
+    ASSERT_TRUE(w.program->wait_until_catching(SIGTERM, 10));
+    double at = static_cast<double>(rng() % 300);  // the window opens within this time
+    sleep_ms(at);
+    int sig = signals[i % 3];
+    w.program->send(sig);
+    std::string what = std::string(strsignal(sig)) + " at " + std::to_string(at) + " ms, fps " + fps;
+    expect_clean_end(w.program->wait(10), what);
+    EXPECT_FALSE(any_window_called_egascene(screen)) << what;
+    if (HasFailure()) return;
+  }
+}
+
+// No display to give back: the program must still end, by itself and soon,
+// not hang on the dead connection or crash on it. The X library ends the
+// program with status 1 from inside a frame; the end then runs into the
+// shutdown of the window in several ways, so it is tried several times.
+TEST(WindowFaults, DisplayServerGoneEndsTheProgram) {
+  for (int i = 0; i < 8; i++) {
+    const char *fps = i % 2 ? "70" : "0";
+    auto screen = std::make_unique<xtest::VirtualScreen>();
+    InWindow w(*screen, fps);
+    ASSERT_NE(xtest::find_window(*screen, "egascene"), "");
+    sleep_ms(50 + 40 * i);
+    screen.reset();  // the X server stops
+    Outcome o = w.program->wait(5);
+    std::string what = "try " + std::to_string(i + 1) + ", fps " + fps;
+    EXPECT_FALSE(o.timed_out) << what << ": still running 5 s after the X server went";
+    EXPECT_TRUE(o.exited) << what << ": ended by signal " << o.signal;
+    EXPECT_EQ(o.out, "") << what;
+    if (HasFailure()) return;
+  }
+}
+
+}  // namespace
