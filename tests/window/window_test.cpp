@@ -43,10 +43,14 @@ class TempDir {
 };
 
 // The environment of a user's desktop session: a display and little else.
+// In the sanitizer build, the desktop libraries' own leaks are told apart by
+// full stacks and left out.
 std::vector<std::string> session_env(const std::vector<std::string> &extra) {
   std::vector<std::string> env = {"PATH=/usr/bin:/bin", "HOME=/tmp"};
-  for (const char *name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
-    if (const char *v = getenv(name)) env.push_back(std::string(name) + "=" + v);
+  const char *asan = getenv("ASAN_OPTIONS");
+  env.push_back(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") + "fast_unwind_on_malloc=0");
+  env.push_back("LSAN_OPTIONS=print_suppressions=0:suppressions=" EGASCENE_LEAK_SUPPRESSIONS);
+  if (const char *ubsan = getenv("UBSAN_OPTIONS")) env.push_back(std::string("UBSAN_OPTIONS=") + ubsan);
   env.insert(env.end(), extra.begin(), extra.end());
   return env;
 }
