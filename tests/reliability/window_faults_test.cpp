@@ -33,8 +33,10 @@ struct InWindow {
     program = std::make_unique<Child>(
         std::vector<std::string>{EGASCENE_BINARY}, dir.path(),
         reliability::environment({"EGASCENE_DISPLAY=window", "EGASCENE_FPS=" + fps, screen.env(),
-                                  // What the desktop libraries keep until the end is theirs, not a leak of ours.
-                                  "LSAN_OPTIONS=suppressions=" EGASCENE_LEAK_SUPPRESSIONS}));
+                                  // What the desktop libraries keep until the end is theirs; the
+                                  // slow unwinder names them even when they are unloaded by then.
+                                  "ASAN_OPTIONS=fast_unwind_on_malloc=0",
+                                  "LSAN_OPTIONS=print_suppressions=0:suppressions=" EGASCENE_LEAK_SUPPRESSIONS}));
   }
 };
 
