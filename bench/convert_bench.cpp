@@ -1,6 +1,7 @@
-// The visible page as the window's 32-bit pixels at the default 4:3 size
-// (640 x 480, each page row on 1 or 2 output rows), and 1:1 for a texture,
-// each beside a plain copy of the bytes it writes.
+// The visible page as the window's 32-bit pixels at the default 4:3 sizes
+// (640 x 480 steps: one step on a small desktop, two on a 1920 x 1080 one or
+// on the 1280 x 1024 virtual screen of the process figures), and 1:1 for a
+// texture, each beside a plain copy of the bytes it writes.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -15,8 +16,6 @@
 
 namespace {
 
-constexpr int kOutW = 640, kOutH = 480;
-
 // The initial scene's picture: what the window converts.
 const std::uint8_t *scene_page() {
   scene::start();
@@ -26,14 +25,15 @@ const std::uint8_t *scene_page() {
 
 void BM_ScaledToArgb(benchmark::State &state) {
   const std::uint8_t *page = scene_page();
-  std::vector<std::uint32_t> out(kOutW * kOutH);
+  const int w = static_cast<int>(state.range(0)), h = w * 3 / 4;
+  std::vector<std::uint32_t> out(static_cast<std::size_t>(w) * h);
   for (auto _ : state) {
-    window::page_to_scaled_argb(page, window::RowSpan{0, host::kHeight}, kOutW, kOutH, out.data(), kOutW);
+    window::page_to_scaled_argb(page, window::RowSpan{0, host::kHeight}, w, h, out.data(), w);
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(out.size() * 4));
 }
-BENCHMARK(BM_ScaledToArgb);
+BENCHMARK(BM_ScaledToArgb)->Arg(640)->Arg(1280);
 
 void BM_PageToArgb(benchmark::State &state) {
   const std::uint8_t *page = scene_page();
@@ -56,10 +56,11 @@ void BM_Copy(benchmark::State &state) {
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
 }
-BENCHMARK(BM_Copy)->Arg(kOutW * kOutH * 4)->Arg(host::kPageBytes * 4);
+BENCHMARK(BM_Copy)->Arg(640 * 480 * 4)->Arg(1280 * 960 * 4)->Arg(host::kPageBytes * 4);
 
 const bool compared =
-    (figures::compare("BM_ScaledToArgb", "BM_Copy/1228800", figures::Per::call, 0),
+    (figures::compare("BM_ScaledToArgb/640", "BM_Copy/1228800", figures::Per::call, 0),
+     figures::compare("BM_ScaledToArgb/1280", "BM_Copy/4915200", figures::Per::call, 0),
      figures::compare("BM_PageToArgb", "BM_Copy/896000", figures::Per::call, 0), true);
 
 }  // namespace
