@@ -112,4 +112,21 @@ TEST(WorkingDirectory, RemovedWhileRunning) {
   }
 }
 
+// The replay tool writes its trace into the directory it was started in;
+// with that directory gone, finishing the file fails, and says so.
+TEST(WorkingDirectory, RemovedUnderTheReplayToolIsReportedAsAFailure) {
+  TempDir dir;
+  harness::write_file(dir.file("EGAVGA.BGI"), kGood);
+  Child replay({EGASCENE_REPLAY, "--keys", "wait:60000", "--trace", "trace.jsonl"}, dir.path(),
+               environment({}));
+  sleep_ms(300);
+  ASSERT_TRUE(replay.running()) << "the run ended before the directory was removed";
+  std::filesystem::remove_all(dir.path());
+  Outcome o = replay.wait(60);
+  EXPECT_FALSE(o.timed_out);
+  EXPECT_TRUE(o.exited) << "ended by signal " << o.signal;
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, "egascene-replay: trace.jsonl: No such file or directory\n");
+}
+
 }  // namespace
