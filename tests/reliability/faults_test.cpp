@@ -129,4 +129,33 @@ TEST(WorkingDirectory, RemovedUnderTheReplayToolIsReportedAsAFailure) {
   EXPECT_EQ(o.err, "egascene-replay: trace.jsonl: No such file or directory\n");
 }
 
+// The replay tool stopped at a random moment while it writes a trace, a
+// GIF and a picture: it says so, ends with 130, and leaves no file, whole or
+// partial, behind.
+TEST(StopSignals, ReplayToolStoppedLeavesNothingBehind) {
+  std::mt19937 rng(99);
+  for (int i = 0; i < 12; i++) {
+    TempDir dir;
+    harness::write_file(dir.file("EGAVGA.BGI"), kGood);
+    Child replay({EGASCENE_REPLAY, "--keys", "Up*20 Left*40 wait:1000000", "--trace", "trace.jsonl", "--gif",
+                  "run.gif", "--png", "last.png"},
+                 dir.path(), environment({}));
+    ASSERT_TRUE(replay.wait_until_catching(SIGTERM, 10));
+    double at = static_cast<double>(rng() % 400);
+    sleep_ms(at);
+    int sig = i % 2 ? SIGINT : SIGTERM;
+    replay.send(sig);
+    Outcome o = replay.wait(20);
+    std::string what = std::string(strsignal(sig)) + " at " + std::to_string(at) + " ms";
+    EXPECT_FALSE(o.timed_out) << what;
+    EXPECT_EQ(o.status, 130) << what;
+    EXPECT_EQ(o.err, "egascene-replay: interrupted\n") << what;
+    std::vector<std::string> left;
+    for (const auto &e : std::filesystem::directory_iterator(dir.path()))
+      if (e.path().filename() != "EGAVGA.BGI") left.push_back(e.path().filename().string());
+    EXPECT_TRUE(left.empty()) << what << ": left " << (left.empty() ? "" : left.front());
+    if (HasFailure()) return;
+  }
+}
+
 }  // namespace
