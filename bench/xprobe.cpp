@@ -212,7 +212,9 @@ int main(int argc, char **argv) {
       }
     }
     if (latencies.empty()) fail("no press was shown");
-    std::printf("presses %d\nmissed %d\n", presses, missed);
+    std::printf("presses %d\nmissed %d\nlatencies_ms", presses, missed);
+    for (double l : latencies) std::printf(" %.2f", l);
+    std::printf("\n");
     std::printf("latency_median_ms %.2f\nlatency_p95_ms %.2f\nlatency_worst_ms %.2f\n", percentile(latencies, 0.5),
                 percentile(latencies, 0.95), *std::max_element(latencies.begin(), latencies.end()));
   } else {
