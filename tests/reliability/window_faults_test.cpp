@@ -1,7 +1,7 @@
 // Faults around the window back-end on a virtual X server: the window closed
 // at random moments while the program draws flat out or sleeps between
 // frames, stop signals at random moments (before the window shows as well),
-// the X server going away under it. It never crashes or hangs; ended by its
+// the X server going away under it, the window killed by the window system. It never crashes or hangs; ended by its
 // user, it exits 0 with its window gone.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -96,18 +96,39 @@ TEST(WindowFaults, StopSignalsAtRandomMomentsEndCleanly) {
 // program with status 1 from inside a frame; the end then runs into the
 // shutdown of the window in several ways, so it is tried several times.
 TEST(WindowFaults, DisplayServerGoneEndsTheProgram) {
-  for (int i = 0; i < 8; i++) {
+  for (int i = 0; i < 16; i++) {
     const char *fps = i % 2 ? "70" : "0";
     auto screen = std::make_unique<xtest::VirtualScreen>();
     InWindow w(*screen, fps);
     ASSERT_NE(xtest::find_window(*screen, "egascene"), "");
-    sleep_ms(50 + 40 * i);
+    sleep_ms(50 + 20 * i);
     screen.reset();  // the X server stops
     Outcome o = w.program->wait(5);
     std::string what = "try " + std::to_string(i + 1) + ", fps " + fps;
     EXPECT_FALSE(o.timed_out) << what << ": still running 5 s after the X server went";
     EXPECT_TRUE(o.exited) << what << ": ended by signal " << o.signal;
     EXPECT_EQ(o.out, "") << what;
+    if (HasFailure()) return;
+  }
+}
+
+// Closed by force (xkill, a window manager's "force quit"): the X server
+// drops the program's connection in the middle of whatever it was doing.
+TEST(WindowFaults, KilledByTheWindowSystemEndsTheProgram) {
+  xtest::VirtualScreen screen;
+  for (int i = 0; i < 16; i++) {
+    const char *fps = i % 2 ? "70" : "0";
+    InWindow w(screen, fps);
+    std::string id = xtest::find_window(screen, "egascene");
+    ASSERT_NE(id, "");
+    sleep_ms(15 * i);
+    ASSERT_EQ(xtest::run({"xdotool", "windowkill", id}, {screen.env()}).status, 0);
+    Outcome o = w.program->wait(5);
+    std::string what = "try " + std::to_string(i + 1) + ", fps " + fps;
+    EXPECT_FALSE(o.timed_out) << what << ": still running 5 s after its connection was dropped";
+    EXPECT_TRUE(o.exited) << what << ": ended by signal " << o.signal;
+    EXPECT_EQ(o.out, "") << what;
+    EXPECT_FALSE(xtest::window_exists(screen, id)) << what;
     if (HasFailure()) return;
   }
 }
