@@ -23,6 +23,10 @@ using xtest::Image;
 using xtest::Process;
 using xtest::VirtualScreen;
 
+// Generous, for loaded machines and sanitizer builds; waits end as soon as
+// what they wait for is there.
+constexpr auto kPatience = std::chrono::seconds(15);
+
 constexpr std::uint16_t kF1 = 0x3B00;
 
 class TempDir {
@@ -86,7 +90,7 @@ class Window : public testing::Test {
   // black round it; "" or why not.
   std::string wait_for_picture(const std::vector<std::uint8_t> &page) {
     std::string why = "no picture";
-    auto deadline = Clock::now() + std::chrono::seconds(5);
+    auto deadline = Clock::now() + kPatience;
     do {
       last = xtest::capture(screen, id);
       int w = last.width, h = last.height;
@@ -119,7 +123,7 @@ class Window : public testing::Test {
   // (x0, y0) of `pw` x `ph`, black round it; "" or why not.
   std::string wait_for_area(int w, int h, int x0, int y0, int pw, int ph, const std::vector<std::uint8_t> &page) {
     std::string why;
-    auto deadline = Clock::now() + std::chrono::seconds(5);
+    auto deadline = Clock::now() + kPatience;
     do {
       last = xtest::capture(screen, id);
       why = picture_differences(w, h, x0, y0, pw, ph, page);
@@ -130,7 +134,7 @@ class Window : public testing::Test {
   }
 
   bool wait_for_window_manager() {
-    auto deadline = Clock::now() + std::chrono::seconds(5);
+    auto deadline = Clock::now() + kPatience;
     do {
       auto o = xtest::run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, {screen.env()});
       if (o.out.find("window id") != std::string::npos) return true;
@@ -140,7 +144,7 @@ class Window : public testing::Test {
   }
 
   void expect_ends_cleanly() {
-    EXPECT_EQ(program->wait(5), 0) << program->output();
+    EXPECT_EQ(program->wait(15), 0) << program->output();
     EXPECT_EQ(program->output(), "");
     EXPECT_FALSE(xtest::window_exists(screen, id));
   }
@@ -260,7 +264,7 @@ Png read_png(const std::string &path) {
 }
 
 bool wait_for_file(const std::string &path) {
-  auto deadline = Clock::now() + std::chrono::seconds(5);
+  auto deadline = Clock::now() + kPatience;
   while (!fs::exists(path) && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   return fs::exists(path);
 }
@@ -333,7 +337,7 @@ TEST(WindowStartUp, ErrorShowsNoWindow) {
   TempDir dir;  // no driver file in it
   xtest::MapWatcher watcher(screen);
   Process program(EGASCENE_BINARY, dir.path(), session_env({screen.env()}));
-  EXPECT_EQ(program.wait(10), 1);
+  EXPECT_EQ(program.wait(15), 1);
   EXPECT_EQ(program.output(), "Graphics Error:Device driver file not found (EGAVGA.BGI)\n");
   xtest::MapWatcher::Counts seen = watcher.counts();
   EXPECT_GE(seen.created, 1) << "the window back-end started";
@@ -358,7 +362,7 @@ TEST_P(WithoutDisplay, HardwareNotDetectedAndStatusOne) {
   TempDir dir;
   fs::copy_file(EGASCENE_DRIVER_FILE, dir.path() + "/EGAVGA.BGI");
   Process program(EGASCENE_BINARY, dir.path(), session_env(env));
-  EXPECT_EQ(program.wait(10), 1);
+  EXPECT_EQ(program.wait(15), 1);
   EXPECT_EQ(program.output(), "Graphics Error:Graphics hardware not detected\n");
 }
 

@@ -62,7 +62,7 @@ struct Image {
 };
 
 // The window called `title` once it is mapped, or "" after `timeout_s`.
-std::string find_window(const VirtualScreen &screen, const std::string &title, double timeout_s = 10);
+std::string find_window(const VirtualScreen &screen, const std::string &title, double timeout_s = 20);
 bool window_exists(const VirtualScreen &screen, const std::string &id);
 Image capture(const VirtualScreen &screen, const std::string &id);
 // Asks the window to close, as a window manager's close button does.
