@@ -100,9 +100,10 @@ bool WindowDisplay::open() {
     return false;
   }
   renderer_ = SDL_CreateRenderer(window_, -1, pacer_.fps() > 0 ? SDL_RENDERER_PRESENTVSYNC : 0);
-  if (renderer_ && renders_on_cpu(renderer_)) {
-    // A fresh window without the GL context; its surface goes straight to
-    // the window system.
+  // X11 takes a window surface straight from shared memory.
+  bool x11 = std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0;
+  if (renderer_ && x11 && renders_on_cpu(renderer_)) {
+    // A fresh window without the GL context.
     SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
     SDL_DestroyWindow(window_);
