@@ -76,6 +76,8 @@ class WindowDisplay final : public Display {
   bool have_page_ = false;
   bool mapped_ = false;
   bool redraw_all_ = false;
+  const SDL_Surface *last_surface_ = nullptr;  // the window surface last drawn on
+  int last_w_ = 0, last_h_ = 0;
   window::KeyReader keys_;
 };
 
@@ -119,6 +121,7 @@ bool WindowDisplay::open() {
   }
   shown_ = std::make_unique<std::uint8_t[]>(kPageBytes);
   have_page_ = mapped_ = redraw_all_ = false;
+  last_surface_ = nullptr;
   keys_ = window::KeyReader{};
   SDL_StartTextInput();
   return true;
@@ -208,8 +211,12 @@ void WindowDisplay::draw_on_surface(window::RowSpan rows) {
   if (!surface || surface->format->BytesPerPixel != 4 || surface->format->Rmask != 0x00FF0000 ||
       surface->format->Bmask != 0x000000FF)
     return;
-  bool all = redraw_all_;
+  // A new surface (after a resize) holds nothing yet.
+  bool all = redraw_all_ || surface != last_surface_ || surface->w != last_w_ || surface->h != last_h_;
   redraw_all_ = false;
+  last_surface_ = surface;
+  last_w_ = surface->w;
+  last_h_ = surface->h;
   if (all) {
     SDL_FillRect(surface, nullptr, 0);  // the bars
     rows = window::RowSpan{0, kHeight};
