@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -98,6 +99,23 @@ void PtyChild::resize(int cols, int rows) {
   ws.ws_col = static_cast<unsigned short>(cols);
   ws.ws_row = static_cast<unsigned short>(rows);
   ioctl(master_, TIOCSWINSZ, &ws);
+}
+
+std::size_t PtyChild::type(const std::string &bytes, double timeout_seconds) {
+  auto deadline = Clock::now() + std::chrono::duration<double>(timeout_seconds);
+  std::size_t done = 0;
+  while (done < bytes.size() && Clock::now() < deadline) {
+    pollfd p{master_, POLLOUT, 0};
+    if (poll(&p, 1, 20) <= 0) continue;
+    ssize_t n = write(master_, bytes.data() + done, std::min<std::size_t>(bytes.size() - done, 4096));
+    if (n > 0) done += static_cast<std::size_t>(n);
+  }
+  return done;
+}
+
+std::size_t PtyChild::output_size() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return output_.size();
 }
 
 void PtyChild::hang_up() {

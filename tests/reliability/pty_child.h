@@ -29,6 +29,10 @@ class PtyChild {
   pid_t pid() const { return pid_; }
   // Changes the terminal's size; the kernel tells the program (SIGWINCH).
   void resize(int cols, int rows);
+  // Types `bytes` on the terminal's keyboard, as fast as the program takes
+  // them; returns how many it took within the time.
+  std::size_t type(const std::string &bytes, double timeout_seconds);
+  std::size_t output_size();
   // Closes the terminal's other side, as a terminal window closing does.
   void hang_up();
   // Waits until the program has written `text` to the terminal.

@@ -134,4 +134,24 @@ TEST(TerminalFaults, TerminalClosedUnderTheProgramEndsIt) {
   }
 }
 
+// A megabyte pasted into the terminal: keys that do nothing and
+// characters 128 to 255 (UTF-8 text), far beyond the buffer. The program
+// takes it all without stalling, keeps drawing, and still ends cleanly.
+TEST(TerminalFaults, PastedMegabyteIsTakenWithoutStalling) {
+  std::string paste;
+  while (paste.size() < (1u << 20)) paste += "hkmp qwerty \xc3\xa9\xe2\x82\xac ";
+  OnTerminal t(80, 24, "70");
+  ASSERT_TRUE(t.program->wait_for_output(kEnterScreen, 10));
+  EXPECT_EQ(t.program->type(paste, 60), paste.size());
+  // None of it changes the picture; a key that does, typed after it, shows
+  // once the buffer's last 15 keys are taken.
+  sleep_ms(100);
+  std::size_t drawn = t.program->output_size();
+  EXPECT_EQ(t.program->type(";", 5), 1u);
+  sleep_ms(600);
+  EXPECT_GT(t.program->output_size(), drawn) << "the view did not turn after the paste";
+  t.program->send(SIGTERM);
+  expect_given_back(*t.program, t.program->wait(10), "after a pasted megabyte");
+}
+
 }  // namespace
