@@ -26,19 +26,20 @@ timeout --kill-after=5 600 dosbox -conf "$work/dosbox.conf" -noconsole >> "$work
 dosbox=$!
 
 window=
-for _ in $(seq 100); do
+# Up to a minute: the emulator starts slowly on a machine busy with other tests.
+for _ in $(seq 600); do
   window=$(xdotool search --class dosbox 2>/dev/null | head -1)
   [ -n "$window" ] && break
   sleep 0.1
 done
-[ -n "$window" ] || { echo "FAIL: no emulator window"; exit 1; }
+[ -n "$window" ] || { echo "FAIL: no emulator window"; cat "$work/dosbox.log"; exit 1; }
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
 
 # screenshot FILE: the emulator's own (Ctrl+F5), once it is complete.
 screenshot() {
   local name
   xdotool key ctrl+F5
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     name=$(ls "$captures"/*.png 2>/dev/null | head -1)
     if [ -n "$name" ] && "$PICTURE_DIFF" "$name" "$name" > /dev/null 2>&1; then
       mv "$name" "$1"
@@ -96,7 +97,7 @@ expect_picture orbit_and_camera F1 F1 F3 F5 F5
 expect_picture turned Left Left Right semicolon K F2
 
 xdotool key Escape
-for _ in $(seq 100); do [ -s "$drive/DONE.TXT" ] && break; sleep 0.1; done
+for _ in $(seq 300); do [ -s "$drive/DONE.TXT" ] && break; sleep 0.1; done
 if [ ! -s "$drive/DONE.TXT" ]; then
   fail "Esc did not end the program"
 else
