@@ -48,7 +48,10 @@ bool renders_on_cpu(SDL_Renderer *renderer) {
 class WindowDisplay final : public Display {
  public:
   explicit WindowDisplay(int fps) : pacer_(fps) {}
-  ~WindowDisplay() override { close(); }
+  // The layer closes the display before it lets go of it. Destroyed open,
+  // the process is ending (the X library exits when the connection is lost)
+  // and SDL must not wait on a connection that may be dead.
+  ~WindowDisplay() override = default;
 
   bool open() override;
   void show(const std::uint8_t *pixels) override;
