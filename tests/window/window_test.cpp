@@ -96,8 +96,8 @@ class Window : public testing::Test {
       int w = last.width, h = last.height;
       int pw = std::min(w, h * 4 / 3), ph = std::min(h, w * 3 / 4);
       why = picture_differences(w, h, (w - pw) / 2, (h - ph) / 2, pw, ph, page);
-      if (!why.empty()) why += " in " + std::to_string(w) + "x" + std::to_string(h);
       if (why.empty()) return why;
+      why += " in " + std::to_string(w) + "x" + std::to_string(h);
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     } while (Clock::now() < deadline);
     return why;
@@ -161,7 +161,16 @@ std::uint32_t shown(const Image &image, int x, int y) {
   return image.at((2 * x + 1) * image.width / 1280, (2 * y + 1) * image.height / 700);
 }
 
+// The whole picture, pixel for pixel: the horizon row, the back of the panel
+// and the cursor box in blue with green outlines.
 TEST_F(Window, ShowsTheSceneTurnsOnF1AndEndsOnEsc) {
+  int blue = 0, green = 0;
+  for (std::uint8_t c : scene_at_rest()) {
+    blue += c == 1;
+    green += c == 2;
+  }
+  ASSERT_GT(blue, 640 * 10) << "the scene at rest has its blue faces";
+  ASSERT_GT(green, 200) << "and their green outlines";
   ASSERT_NE(scene_at_rest(), scene_after_f1()) << "F1 must change the picture for this test to mean anything";
   start();
   EXPECT_EQ(wait_for_picture(scene_at_rest()), "");
@@ -176,30 +185,6 @@ TEST_F(Window, ShowsTheSceneTurnsOnF1AndEndsOnEsc) {
   EXPECT_EQ(wait_for_picture(scene_after_f1()), "") << "the view turned by one orbit step";
   key("Escape");
   expect_ends_cleanly();
-}
-
-// The picture's parts where the scene at rest has them: the back of the
-// panel and the cursor box, blue faces with green outlines.
-TEST_F(Window, FacesAreBlueWithGreenOutlines) {
-  const auto &page = scene_at_rest();
-  int blue = 0, green = 0;
-  for (std::uint8_t c : page) {
-    blue += c == 1;
-    green += c == 2;
-  }
-  ASSERT_GT(blue, 640 * 10) << "blue faces";
-  ASSERT_GT(green, 200) << "green outlines";
-  start();
-  ASSERT_EQ(wait_for_picture(page), "");
-  int blue_shown = 0, green_shown = 0;
-  for (int y = 0; y < 350; y++)
-    for (int x = 0; x < 640; x++) {
-      std::uint32_t c = shown(last, x, y);
-      blue_shown += c == 0x0000AA && page[y * 640 + x] == 1;
-      green_shown += c == 0x00AA00 && page[y * 640 + x] == 2;
-    }
-  EXPECT_EQ(blue_shown, blue);
-  EXPECT_EQ(green_shown, green);
 }
 
 struct Ending {
