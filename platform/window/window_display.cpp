@@ -12,6 +12,7 @@
 #include "platform/host/host.h"
 #include "platform/host/pacer.h"
 #include "platform/host/png_writer.h"
+#include "platform/window/event_wait.h"
 #include "platform/window/key_map.h"
 #include "platform/window/layout.h"
 #include "platform/window/page_pixels.h"
@@ -82,6 +83,7 @@ class WindowDisplay final : public Display {
   const SDL_Surface *last_surface_ = nullptr;  // the window surface last drawn on
   int last_w_ = 0, last_h_ = 0;
   window::KeyReader keys_;
+  int event_fd_ = -1;  // where the window's events arrive, -1: let SDL wait
 };
 
 SDL_Window *WindowDisplay::create_window() {
@@ -125,6 +127,7 @@ bool WindowDisplay::open() {
   shown_ = std::make_unique<std::uint8_t[]>(kPageBytes);
   have_page_ = mapped_ = redraw_all_ = false;
   last_surface_ = nullptr;
+  event_fd_ = window::event_descriptor(window_);
   keys_ = window::KeyReader{};
   SDL_StartTextInput();
   return true;
@@ -170,11 +173,20 @@ void WindowDisplay::wait_until(Pacer::Clock::time_point deadline) {
   using namespace std::chrono;
   for (;;) {
     if (quit_requested()) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e);
     draw(window::RowSpan{});  // after an expose or a resize
+    // Drawing can read events into the X library's queue, where the
+    // descriptor no longer shows them: take them all before sleeping.
+    while (SDL_PollEvent(&e)) handle(e);
+    if (quit_requested()) return;
     auto left = duration_cast<milliseconds>(deadline - Pacer::Clock::now()).count();
     if (left < 1) break;
-    SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, static_cast<int>(left))) handle(e);
+    if (event_fd_ >= 0) {
+      window::wait_for_input(event_fd_, static_cast<int>(left));
+    } else if (SDL_WaitEventTimeout(&e, static_cast<int>(left))) {
+      handle(e);
+    }
   }
   Pacer::sleep_until(deadline);  // the last fraction of a millisecond
 }
