@@ -1,5 +1,6 @@
 #include "platform/window/page_pixels.h"
 
+#include <bit>
 #include <cstring>
 
 #include "platform/ega_palette.h"
@@ -21,12 +22,56 @@ inline int source_of(int i, int n, int size) {
   return static_cast<int>((2LL * i + 1) * size / (2LL * n));
 }
 
+// Each page pixel of a row as k equal output pixels, written two output
+// pixels to one 64-bit store where the step allows it.
+void widen_row(const std::uint8_t *src, int k, std::uint32_t *dst);
+
 }  // namespace
 
 const std::uint32_t kArgbPalette[16] = {
     argb(0), argb(1), argb(2),  argb(3),  argb(4),  argb(5),  argb(6),  argb(7),
     argb(8), argb(9), argb(10), argb(11), argb(12), argb(13), argb(14), argb(15),
 };
+
+namespace {
+
+static_assert(std::endian::native == std::endian::little, "pairs are stored left pixel first");
+
+std::uint64_t pair(std::uint32_t left, std::uint32_t right) {
+  return static_cast<std::uint64_t>(right) << 32 | left;  // little-endian: left first in memory
+}
+
+// Two page pixels at a time: index (left & 15) | (right & 15) << 4.
+struct PairTable {
+  std::uint64_t entries[256];
+  PairTable() {
+    for (int i = 0; i < 256; i++) entries[i] = pair(kArgbPalette[i & 15], kArgbPalette[i >> 4]);
+  }
+};
+const PairTable kPairs;
+
+void widen_row(const std::uint8_t *src, int k, std::uint32_t *dst) {
+  if (k == 1) {
+    for (int x = 0; x < kWidth; x += 2, dst += 2) {
+      std::uint64_t two = kPairs.entries[(src[x] & 15) | (src[x + 1] & 15) << 4];
+      std::memcpy(dst, &two, sizeof two);
+    }
+    return;
+  }
+  if (k % 2 == 0) {
+    for (int x = 0; x < kWidth; x++) {
+      std::uint64_t two = kPairs.entries[(src[x] & 15) * 17];  // the same colour twice
+      for (int j = 0; j < k; j += 2, dst += 2) std::memcpy(dst, &two, sizeof two);
+    }
+    return;
+  }
+  for (int x = 0; x < kWidth; x++) {
+    std::uint32_t c = kArgbPalette[src[x] & 15];
+    for (int j = 0; j < k; j++) *dst++ = c;
+  }
+}
+
+}  // namespace
 
 RowSpan changed_rows(const std::uint8_t *a, const std::uint8_t *b) {
   auto same = [&](int y) { return std::memcmp(a + y * kWidth, b + y * kWidth, kWidth) == 0; };
@@ -65,6 +110,12 @@ RowSpan page_to_scaled_argb(const std::uint8_t *page, RowSpan rows, int w, int h
       continue;
     }
     const std::uint8_t *src = page + sy * kWidth;
+    if (w % kWidth == 0) {  // whole steps across, the default: k equal pixels per page pixel
+      widen_row(src, w / kWidth, dst);
+      last_source = sy;
+      last_out = dst;
+      continue;
+    }
     int sx = kWidth / den, rem = kWidth % den;
     for (int x = 0; x < w; x++) {
       dst[x] = kArgbPalette[src[sx] & 15];

@@ -81,7 +81,8 @@ TEST_P(Stretch, EachPixelShowsThePagePixelUnderItsCentre) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, Stretch,
                          testing::Values(Size{640, 350}, Size{1280, 700}, Size{640, 480}, Size{1280, 960},
-                                         Size{1440, 1080}, Size{333, 250}));
+                                         Size{1440, 1080}, Size{1920, 1440}, Size{2560, 1920},
+                                         Size{333, 250}));
 
 TEST(Stretch, OnlyTheRowsShowingChangedPageRows) {
   auto page = test_page();
