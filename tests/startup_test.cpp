@@ -102,6 +102,7 @@ TEST(StartUp, NoDisplayMeansNoGraphicsHardware) {
   for (const char *display : {static_cast<const char *>(nullptr), "auto", "no-such-display"}) {
     auto r = harness::run_process({EGASCENE_BINARY}, dir.path(), environment(display));
     EXPECT_EQ(r.out, "Graphics Error:Graphics hardware not detected\n") << (display ? display : "unset");
+    EXPECT_EQ(r.err, "");  // nothing but the one line, not even from the libraries probing for a display
     EXPECT_EQ(r.status, 1);
   }
 }
