@@ -6,7 +6,7 @@
 #include <stdint.h>
 
 #include "platform/dos/bios.h"
-#include "platform/dos/trig.h"
+#include "platform/trig.h"
 
 namespace {
 

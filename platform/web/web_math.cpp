@@ -3,7 +3,7 @@
 // (sin 2.5, for one, the camera's yaw after ten F2); these give the host's
 // doubles, so every build computes the same frames. The compiler may merge a
 // sine and cosine of one angle into sincos, so that is covered too.
-#include "platform/dos/trig.h"
+#include "platform/trig.h"
 
 extern "C" {
 double sin(double x) { return trig::sine(x); }

@@ -10,7 +10,7 @@
 #include <set>
 #include <vector>
 
-#include "platform/dos/trig.h"
+#include "platform/trig.h"
 
 namespace {
 

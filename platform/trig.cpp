@@ -2,7 +2,7 @@
 // first three exact in their products, and the remainder kept as an unevaluated
 // sum of two doubles (about 106 bits). The Taylor series of sin or cos is
 // summed in that double-double form and rounded once at the end.
-#include "platform/dos/trig.h"
+#include "platform/trig.h"
 
 namespace trig {
 namespace {
