@@ -172,6 +172,16 @@ void press(uint16_t word) {
   control();
 }
 
+void exec_with_env(const std::vector<std::string> &argv, const std::vector<std::string> &env) {
+  std::vector<char *> args, envp;
+  for (auto &a : argv) args.push_back(const_cast<char *>(a.c_str()));
+  args.push_back(nullptr);
+  for (auto &e : env) envp.push_back(const_cast<char *>(e.c_str()));
+  envp.push_back(nullptr);
+  execve(args[0], args.data(), envp.data());
+  _exit(127);
+}
+
 ProcessResult run_process(const std::vector<std::string> &argv, const std::string &cwd,
                           const std::vector<std::string> &env, double timeout_seconds) {
   int out_pipe[2], err_pipe[2];
@@ -185,13 +195,7 @@ ProcessResult run_process(const std::vector<std::string> &argv, const std::strin
     close(out_pipe[0]);
     close(err_pipe[0]);
     if (chdir(cwd.c_str()) != 0) _exit(126);
-    std::vector<char *> args, envp;
-    for (auto &a : argv) args.push_back(const_cast<char *>(a.c_str()));
-    args.push_back(nullptr);
-    for (auto &e : env) envp.push_back(const_cast<char *>(e.c_str()));
-    envp.push_back(nullptr);
-    execve(args[0], args.data(), envp.data());
-    _exit(127);
+    exec_with_env(argv, env);
   }
   close(out_pipe[1]);
   close(err_pipe[1]);

@@ -70,6 +70,9 @@ struct ProcessResult {
   std::string out, err;
 };
 
+// In a forked child: becomes `argv` with exactly `env`; exits 127 when that fails.
+[[noreturn]] void exec_with_env(const std::vector<std::string> &argv, const std::vector<std::string> &env);
+
 // Runs `argv` in `cwd` with exactly `env`, stdin from /dev/null.
 ProcessResult run_process(const std::vector<std::string> &argv, const std::string &cwd,
                           const std::vector<std::string> &env, double timeout_seconds = 10);

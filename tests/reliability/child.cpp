@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "tests/harness.h"
+
 namespace reliability {
 namespace {
 
@@ -46,9 +48,9 @@ unsigned long long caught_signals(pid_t pid) {
 
 Child::Child(const std::vector<std::string> &argv, const std::string &cwd, const std::vector<std::string> &env)
     : out_path_(temp_file("out")), err_path_(temp_file("err")) {
-  pid_ = fork();
-  if (pid_ < 0) throw std::runtime_error("fork");
-  if (pid_ == 0) {
+  pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork");
+  if (pid == 0) {
     int in = open("/dev/null", O_RDONLY);
     int out = open(out_path_.c_str(), O_WRONLY | O_TRUNC);
     int err = open(err_path_.c_str(), O_WRONLY | O_TRUNC);
@@ -61,21 +63,13 @@ Child::Child(const std::vector<std::string> &argv, const std::string &cwd, const
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
     for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) signal(sig, SIG_DFL);
-    std::vector<char *> args, envp;
-    for (auto &a : argv) args.push_back(const_cast<char *>(a.c_str()));
-    args.push_back(nullptr);
-    for (auto &e : env) envp.push_back(const_cast<char *>(e.c_str()));
-    envp.push_back(nullptr);
-    execve(args[0], args.data(), envp.data());
-    _exit(127);
+    harness::exec_with_env(argv, env);
   }
+  process_.started(pid);
 }
 
 Child::~Child() {
-  if (!reaped_) {
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-  }
+  process_.end();
   unlink(out_path_.c_str());
   unlink(err_path_.c_str());
 }
@@ -84,28 +78,27 @@ bool Child::wait_until_catching(int sig, double timeout_seconds) {
   auto deadline = Clock::now() + std::chrono::duration<double>(timeout_seconds);
   while (Clock::now() < deadline) {
     if (!running()) return false;
-    if (catches_signal(pid_, sig)) return true;
+    if (catches_signal(process_.pid(), sig)) return true;
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
   return false;
 }
 
-bool Child::running() {
+bool Process::running() {
   if (reaped_) return false;
   if (waitpid(pid_, &raw_status_, WNOHANG) == pid_) reaped_ = true;
   return !reaped_;
 }
 
-void Child::send(int sig) {
+void Process::send(int sig) {
   if (!reaped_) kill(pid_, sig);
 }
 
-Outcome Child::wait(double timeout_seconds) {
-  Outcome o;
+void Process::wait(double timeout_seconds, Outcome *o) {
   auto deadline = Clock::now() + std::chrono::duration<double>(timeout_seconds);
   while (running()) {
     if (Clock::now() >= deadline) {
-      o.timed_out = true;
+      o->timed_out = true;
       kill(pid_, SIGKILL);
       waitpid(pid_, &raw_status_, 0);
       reaped_ = true;
@@ -113,9 +106,21 @@ Outcome Child::wait(double timeout_seconds) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  o.exited = WIFEXITED(raw_status_);
-  o.status = o.exited ? WEXITSTATUS(raw_status_) : -1;
-  o.signal = WIFSIGNALED(raw_status_) ? WTERMSIG(raw_status_) : 0;
+  o->exited = WIFEXITED(raw_status_);
+  o->status = o->exited ? WEXITSTATUS(raw_status_) : -1;
+  o->signal = WIFSIGNALED(raw_status_) ? WTERMSIG(raw_status_) : 0;
+}
+
+void Process::end() {
+  if (reaped_ || pid_ <= 0) return;
+  kill(pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
+  reaped_ = true;
+}
+
+Outcome Child::wait(double timeout_seconds) {
+  Outcome o;
+  process_.wait(timeout_seconds, &o);
   o.out = slurp(out_path_);
   o.err = slurp(err_path_);
   return o;

@@ -19,6 +19,26 @@ struct Outcome {
   std::string out, err;
 };
 
+// A forked child's id and how it ended: what every kind of child under test
+// shares.
+class Process {
+ public:
+  void started(pid_t pid) { pid_ = pid; }
+  pid_t pid() const { return pid_; }
+  bool running();
+  void send(int sig);
+  // Waits for the end, killing the child when it runs past the deadline, and
+  // says how it ended in `o`.
+  void wait(double timeout_seconds, Outcome *o);
+  // A child still running is killed and reaped.
+  void end();
+
+ private:
+  pid_t pid_ = -1;
+  bool reaped_ = false;
+  int raw_status_ = 0;
+};
+
 class Child {
  public:
   Child(const std::vector<std::string> &argv, const std::string &cwd, const std::vector<std::string> &env);
@@ -26,19 +46,17 @@ class Child {
   Child(const Child &) = delete;
   Child &operator=(const Child &) = delete;
 
-  pid_t pid() const { return pid_; }
+  pid_t pid() const { return process_.pid(); }
   // Waits until the child catches `sig` with a handler of its own; false
   // when it does not within the time (or has ended).
   bool wait_until_catching(int sig, double timeout_seconds);
-  bool running();
-  void send(int sig);
+  bool running() { return process_.running(); }
+  void send(int sig) { process_.send(sig); }
   // Waits for the end; kills the child when it runs past the deadline.
   Outcome wait(double timeout_seconds);
 
  private:
-  pid_t pid_ = -1;
-  bool reaped_ = false;
-  int raw_status_ = 0;
+  Process process_;
   std::string out_path_, err_path_;
 };
 

@@ -15,6 +15,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "tests/harness.h"
+
 namespace reliability {
 namespace {
 
@@ -33,9 +35,9 @@ PtyChild::PtyChild(const std::vector<std::string> &argv, const std::string &cwd,
   int err = mkstemp(pattern);
   if (err < 0) throw std::runtime_error("mkstemp");
   err_path_ = pattern;
-  pid_ = fork();
-  if (pid_ < 0) throw std::runtime_error("fork");
-  if (pid_ == 0) {
+  pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork");
+  if (pid == 0) {
     setsid();
     ioctl(slave_, TIOCSCTTY, 0);  // the program's controlling terminal, as in a terminal window
     dup2(slave_, 0);
@@ -46,23 +48,15 @@ PtyChild::PtyChild(const std::vector<std::string> &argv, const std::string &cwd,
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
-    std::vector<char *> args, envp;
-    for (auto &a : argv) args.push_back(const_cast<char *>(a.c_str()));
-    args.push_back(nullptr);
-    for (auto &e : env) envp.push_back(const_cast<char *>(e.c_str()));
-    envp.push_back(nullptr);
-    execve(args[0], args.data(), envp.data());
-    _exit(127);
+    harness::exec_with_env(argv, env);
   }
+  process_.started(pid);
   close(err);
   reader_ = std::thread([this] { drain(); });
 }
 
 PtyChild::~PtyChild() {
-  if (!reaped_) {
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-  }
+  process_.end();
   stop_ = true;
   reader_.join();
   if (master_ >= 0) close(master_);
@@ -137,33 +131,10 @@ bool PtyChild::wait_for_output(const std::string &text, double timeout_seconds) 
   return false;
 }
 
-bool PtyChild::running() {
-  if (reaped_) return false;
-  if (waitpid(pid_, &raw_status_, WNOHANG) == pid_) reaped_ = true;
-  return !reaped_;
-}
-
-void PtyChild::send(int sig) {
-  if (!reaped_) kill(pid_, sig);
-}
-
 Outcome PtyChild::wait(double timeout_seconds) {
   Outcome o;
-  auto deadline = Clock::now() + std::chrono::duration<double>(timeout_seconds);
-  while (running()) {
-    if (Clock::now() >= deadline) {
-      o.timed_out = true;
-      kill(pid_, SIGKILL);
-      waitpid(pid_, &raw_status_, 0);
-      reaped_ = true;
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  process_.wait(timeout_seconds, &o);
   std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the last bytes through the reader
-  o.exited = WIFEXITED(raw_status_);
-  o.status = o.exited ? WEXITSTATUS(raw_status_) : -1;
-  o.signal = WIFSIGNALED(raw_status_) ? WTERMSIG(raw_status_) : 0;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     o.out = output_;

@@ -26,7 +26,7 @@ class PtyChild {
   PtyChild(const PtyChild &) = delete;
   PtyChild &operator=(const PtyChild &) = delete;
 
-  pid_t pid() const { return pid_; }
+  pid_t pid() const { return process_.pid(); }
   // Changes the terminal's size; the kernel tells the program (SIGWINCH).
   void resize(int cols, int rows);
   // Types `bytes` on the terminal's keyboard, as fast as the program takes
@@ -37,8 +37,8 @@ class PtyChild {
   void hang_up();
   // Waits until the program has written `text` to the terminal.
   bool wait_for_output(const std::string &text, double timeout_seconds);
-  bool running();
-  void send(int sig);
+  bool running() { return process_.running(); }
+  void send(int sig) { process_.send(sig); }
   Outcome wait(double timeout_seconds);  // out: what it wrote to the terminal
 
   // The terminal's state now, and as it was before the program started.
@@ -48,7 +48,7 @@ class PtyChild {
  private:
   void drain();
 
-  pid_t pid_ = -1;
+  Process process_;
   int master_ = -1, slave_ = -1;
   termios initial_{};
   std::string err_path_;
@@ -56,8 +56,6 @@ class PtyChild {
   std::string output_;
   std::atomic<bool> stop_{false};
   std::thread reader_;
-  bool reaped_ = false;
-  int raw_status_ = 0;
 };
 
 // Same modes and control characters: the terminal was given back as found.
