@@ -22,24 +22,42 @@ export DISPLAY=:$(head -1 "$work/display")
 # Paced to the emulated display (70 frames a second), so cycles are ample.
 dosbox_conf "$work/dosbox.conf" "$drive" "$captures" svga_s3 "fixed 30000" \
   'EGASCENE.COM' "${errorlevel_lines[@]}" 'ECHO done> DONE.TXT'
-timeout --kill-after=5 600 dosbox -conf "$work/dosbox.conf" -noconsole >> "$work/dosbox.log" 2>&1 &
-dosbox=$!
-
+# The emulator now and then fails to open a display that has only just come
+# up ("Couldn't open X11 display"): wait until the display takes clients, and
+# start the emulator again when it ends without a window.
+for _ in $(seq 100); do xdpyinfo > /dev/null 2>&1 && break; sleep 0.1; done
 window=
-# Up to a minute: the emulator starts slowly on a machine busy with other tests.
-for _ in $(seq 600); do
-  window=$(xdotool search --class dosbox 2>/dev/null | head -1)
+for attempt in 1 2 3; do
+  timeout --kill-after=5 600 dosbox -conf "$work/dosbox.conf" -noconsole >> "$work/dosbox.log" 2>&1 &
+  dosbox=$!
+  # Up to a minute: the emulator starts slowly on a machine busy with other tests.
+  for _ in $(seq 600); do
+    # Only once it is mapped: input focus cannot go to a window not yet shown.
+    window=$(xdotool search --onlyvisible --class dosbox 2>/dev/null | head -1)
+    [ -n "$window" ] && break
+    kill -0 "$dosbox" 2>/dev/null || break
+    sleep 0.1
+  done
   [ -n "$window" ] && break
-  sleep 0.1
+  kill "$dosbox" 2>/dev/null
+  wait "$dosbox" 2>/dev/null
+  echo "the emulator ended without a window (try $attempt)"
 done
-[ -n "$window" ] || { echo "FAIL: no emulator window"; cat "$work/dosbox.log"; exit 1; }
-xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+[ -n "$window" ] || {
+  echo "FAIL: no emulator window on $DISPLAY"
+  cat "$work/dosbox.log" "$work/xvfb.log"
+  exit 1
+}
+# focus: the keys go to the emulator (there is no window manager to keep it so).
+focus() { timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null || true; }
+focus
 
 # screenshot FILE: the emulator's own (Ctrl+F5), once it is complete.
 screenshot() {
   local name
+  focus
   xdotool key ctrl+F5
-  for _ in $(seq 300); do
+  for _ in $(seq 100); do
     name=$(ls "$captures"/*.png 2>/dev/null | head -1)
     if [ -n "$name" ] && "$PICTURE_DIFF" "$name" "$name" > /dev/null 2>&1; then
       mv "$name" "$1"
@@ -65,6 +83,7 @@ expect_picture() {
   local name=$1
   shift
   if [ $# -gt 0 ]; then
+    focus
     xdotool key --delay 120 "$@"
     local key
     for key in "$@"; do typed="$typed $(replay_name "$key")"; done
@@ -96,6 +115,7 @@ expect_picture start
 expect_picture orbit_and_camera F1 F1 F3 F5 F5
 expect_picture turned Left Left Right semicolon K F2
 
+focus
 xdotool key Escape
 for _ in $(seq 300); do [ -s "$drive/DONE.TXT" ] && break; sleep 0.1; done
 if [ ! -s "$drive/DONE.TXT" ]; then
@@ -113,6 +133,7 @@ else
     fail "Esc: the screen is not in text mode: $("$PICTURE_DIFF" --size "$work/after-esc.png" 2>&1)"
   fi
 fi
+focus
 xdotool type --delay 50 "exit"
 xdotool key Return
 wait "$dosbox" 2>/dev/null
