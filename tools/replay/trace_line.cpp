@@ -68,30 +68,26 @@ void append_trace_line(std::string &out, long long frame, const std::vector<Fill
   append_int(out, viewpoint_distance);
   append_key(out, "viewing_heigth");
   append_int(out, viewing_heigth);
-  const struct {
-    const char *key;
-    float value;
-  } floats1[] = {{"viewpointx", viewpointx}, {"viewpointy", viewpointy}, {"viewpointz", viewpointz}};
-  for (const auto &f : floats1) {
-    append_key(out, f.key);
-    append_float(out, f.value);
-  }
+  append_key(out, "viewpointx");
+  append_float(out, viewpointx);
+  append_key(out, "viewpointy");
+  append_float(out, viewpointy);
+  append_key(out, "viewpointz");
+  append_float(out, viewpointz);
   append_key(out, "sr1");
   append_double(out, sr1);
   append_key(out, "cr1");
   append_double(out, cr1);
-  const struct {
-    const char *key;
-    float value;
-  } floats2[] = {{"cursorx", cursorx},
-                 {"cursory", cursory},
-                 {"cursorz", cursorz},
-                 {"cursor_direction", cursor_direction},
-                 {"time", world::time}};
-  for (const auto &f : floats2) {
-    append_key(out, f.key);
-    append_float(out, f.value);
-  }
+  append_key(out, "cursorx");
+  append_float(out, cursorx);
+  append_key(out, "cursory");
+  append_float(out, cursory);
+  append_key(out, "cursorz");
+  append_float(out, cursorz);
+  append_key(out, "cursor_direction");
+  append_float(out, cursor_direction);
+  append_key(out, "time");
+  append_float(out, world::time);
   append_key(out, "object1");
   out += '[';
   for (int row = 0; row < 24; row++) {
