@@ -10,7 +10,7 @@
 
 #include "bench/figures.h"
 #include "bench/scene.h"
-#include "platform/graphics.h"
+#include "platform/graph_services.h"
 #include "platform/raster.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "platform/graph_errors.h"
 
-#include "platform/graphics.h"
+#include "platform/graph_services.h"
 
 namespace graph_errors {
 namespace {

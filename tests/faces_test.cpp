@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/graphics.h"
+#include "platform/graph_services.h"
 #include "render/render.h"
 #include "tests/harness.h"
 #include "world/world.h"

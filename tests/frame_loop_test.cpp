@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "app/app.h"
-#include "platform/graphics.h"
+#include "platform/graph_services.h"
 #include "platform/host/headless_display.h"
 #include "platform/pc_keys.h"
 #include "tests/harness.h"

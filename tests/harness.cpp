@@ -15,7 +15,7 @@
 #include <stdexcept>
 
 #include "input/input.h"
-#include "platform/graphics.h"
+#include "platform/graph_services.h"
 #include "platform/host/headless_display.h"
 #include "world/world.h"
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/graphics.h"
+#include "platform/graph_services.h"
 #include "tests/harness.h"
 
 namespace {

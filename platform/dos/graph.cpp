@@ -6,7 +6,7 @@
 #include "platform/dos/screen.h"
 #include "platform/driver_file.h"
 #include "platform/graph_errors.h"
-#include "platform/graphics.h"
+#include "platform/graph_services.h"
 #include "platform/raster.h"
 
 namespace {

@@ -4,16 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "platform/driver_file.h"
 #include "platform/graph_errors.h"
-#include "platform/graphics.h"
+#include "platform/graph_services.h"
 #include "platform/host/host.h"
-#include "platform/keyboard.h"
 #include "platform/raster.h"
 
 namespace host {
@@ -35,9 +33,6 @@ struct State {
   std::uint8_t colour = 15, fill_colour = 15;
   bool last_call_set_active = false;
 } g;
-
-keys::KeyBuffer key_words;
-volatile std::sig_atomic_t quit_flag = 0;
 
 // A run of one row. Its length is hidden from the compiler: knowing from the
 // rasteriser that a run is at most 640 bytes, g++ expands memset inline into
@@ -66,17 +61,6 @@ PageSink sink(std::uint8_t colour) { return PageSink{pages[g.active], colour}; }
 
 void show_visual() {
   if (g.display) g.display->show(pages[g.visual]);
-}
-
-void end_if_asked() {
-  if (!quit_flag) return;
-  restorecrtmode();
-  std::exit(0);
-}
-
-void poll_keys() {
-  if (g.display) g.display->poll();
-  end_if_asked();
 }
 
 // Reads and checks the driver file; grOk or the start-up error code.
@@ -127,10 +111,16 @@ const std::uint8_t *page_pixels(int page) { return pages[page & 1]; }
 int visual_page() { return g.visual; }
 int active_page() { return g.active; }
 bool graphics_running() { return g.running; }
-bool type_key(std::uint16_t word) { return key_words.put(word); }
-keys::KeyBuffer &key_buffer() { return key_words; }
-void request_quit() { quit_flag = 1; }
-bool quit_requested() { return quit_flag != 0; }
+
+void poll_display() {
+  if (g.display) g.display->poll();
+}
+
+void end_if_quit_requested() {
+  if (!quit_requested()) return;
+  restorecrtmode();
+  std::exit(0);
+}
 
 }  // namespace host
 
@@ -164,7 +154,7 @@ void initgraph(int16_t *graphdriver, int16_t *graphmode, const char *pathtodrive
   std::memset(pages, 0, sizeof pages);
   g.active = g.visual = 0;
   g.colour = g.fill_colour = 15;
-  key_words.clear();
+  key_buffer().clear();
 }
 
 int16_t graphresult(void) {
@@ -212,7 +202,7 @@ void setvisualpage(int16_t page) {
   g.visual = page;
   if (g.observer) g.observer->on_show(page, flip);
   show_visual();
-  end_if_asked();
+  end_if_quit_requested();
 }
 
 void cleardevice(void) {
@@ -259,20 +249,4 @@ void fillpoly(int16_t numpoints, const int16_t *polypoints) {
     raster::draw_line(polypoints[2 * i], polypoints[2 * i + 1], polypoints[2 * j],
                       polypoints[2 * j + 1], outline);
   }
-}
-
-int kbhit(void) {
-  poll_keys();
-  return key_words.empty() ? 0 : 1;
-}
-
-int bioskey(int cmd) {
-  poll_keys();
-  if (cmd == 1) {
-    if (key_words.empty()) return 0;
-    std::uint16_t w = key_words.peek();
-    return w != 0 ? w : -1;  // a waiting 0x0000 word still reads as "waiting"
-  }
-  if (cmd == 0) return key_words.take();
-  return 0;
 }

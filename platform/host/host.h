@@ -40,4 +40,10 @@ keys::KeyBuffer &key_buffer();
 void request_quit();
 bool quit_requested();
 
+// Between the layer's graphics and keyboard halves: the display delivers
+// what was typed; a requested quit ends the program (display given back,
+// status 0).
+void poll_display();
+void end_if_quit_requested();
+
 }  // namespace host

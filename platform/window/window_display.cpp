@@ -12,7 +12,7 @@
 #include "platform/host/display.h"
 #include "platform/host/host.h"
 #include "platform/host/pacer.h"
-#include "platform/host/png_writer.h"
+#include "platform/posix/png_writer.h"
 #include "platform/window/event_wait.h"
 #include "platform/window/key_map.h"
 #include "platform/window/layout.h"
@@ -295,10 +295,10 @@ void WindowDisplay::toggle_fullscreen() {
 
 void WindowDisplay::save_screenshot() {
   if (!have_page_) return;
-  std::string name = next_numbered_name(".", "egascene");
-  PngPicture picture{shown_.get(), kWidth, kHeight, ega::kPixelsPerUnitX, ega::kPixelsPerUnitY};
+  std::string name = posix::next_numbered_name(".", "egascene");
+  posix::PngPicture picture{shown_.get(), kWidth, kHeight, ega::kPixelsPerUnitX, ega::kPixelsPerUnitY};
   std::string error;
-  if (!write_png(name, picture, &error)) std::fprintf(stderr, "egascene: %s: %s\n", name.c_str(), error.c_str());
+  if (!posix::write_png(name, picture, &error)) std::fprintf(stderr, "egascene: %s: %s\n", name.c_str(), error.c_str());
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/graphics.h"
+#include "platform/graph_services.h"
 #include "tests/harness.h"
 
 int egascene_main(void);

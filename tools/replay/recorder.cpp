@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/host/png_writer.h"
+#include "platform/posix/png_writer.h"
 
 namespace replay {
 
@@ -82,8 +82,8 @@ bool Recorder::take_picture(const std::uint8_t *page, std::int64_t frame, std::s
   if (!options_.pngs_dir.empty()) {
     char name[32];
     std::snprintf(name, sizeof name, "/frame-%05lld.png", static_cast<long long>(frame));
-    host::PngPicture png{picture_.data(), shape_.width, shape_.height, shape_.per_unit_x, shape_.per_unit_y};
-    if (!host::write_png(options_.pngs_dir + name, png, error)) return false;
+    posix::PngPicture png{picture_.data(), shape_.width, shape_.height, shape_.per_unit_x, shape_.per_unit_y};
+    if (!posix::write_png(options_.pngs_dir + name, png, error)) return false;
   }
   if (!options_.gif.empty() && !gif_.add_frame(picture_.data(), error)) return false;
   return true;
@@ -127,8 +127,8 @@ void Recorder::finish() {
     if (!trace_file_.commit(&error)) fail(error);
   }
   if (!options_.png.empty()) {
-    host::PngPicture png{picture_.data(), shape_.width, shape_.height, shape_.per_unit_x, shape_.per_unit_y};
-    if (!host::write_png(options_.png, png, &error)) fail(error);
+    posix::PngPicture png{picture_.data(), shape_.width, shape_.height, shape_.per_unit_x, shape_.per_unit_y};
+    if (!posix::write_png(options_.png, png, &error)) fail(error);
   }
   if (!options_.gif.empty()) {
     if (!gif_.commit(&error)) fail(error);

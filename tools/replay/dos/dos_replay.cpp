@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos/replay_format.h"
-#include "platform/host/png_writer.h"
+#include "platform/posix/png_writer.h"
 #include "tools/replay/atomic_file.h"
+#include "tools/replay/dos/replay_format.h"
 #include "tools/replay/key_script.h"
 #include "tools/replay/options.h"
 #include "tools/replay/picture.h"
@@ -189,14 +189,14 @@ int convert(const std::string &dir, const replay::Options &options) {
     if (!options.pngs_dir.empty()) {
       char name[32];
       std::snprintf(name, sizeof name, "/frame-%05u.png", static_cast<unsigned>(frame));
-      host::PngPicture png{picture.data(), shape.width, shape.height, shape.per_unit_x, shape.per_unit_y};
-      if (!host::write_png(options.pngs_dir + name, png, &error)) return fail(error);
+      posix::PngPicture png{picture.data(), shape.width, shape.height, shape.per_unit_x, shape.per_unit_y};
+      if (!posix::write_png(options.pngs_dir + name, png, &error)) return fail(error);
     }
   }
   if (!options.png.empty()) {
     if (!has_picture) return fail(options.png + ": no frame was drawn, so there is no picture");
-    host::PngPicture png{picture.data(), shape.width, shape.height, shape.per_unit_x, shape.per_unit_y};
-    if (!host::write_png(options.png, png, &error)) return fail(error);
+    posix::PngPicture png{picture.data(), shape.width, shape.height, shape.per_unit_x, shape.per_unit_y};
+    if (!posix::write_png(options.png, png, &error)) return fail(error);
   }
   if (trace == stdout && std::fflush(stdout) != 0) return fail("cannot write standard output");
   if (trace_file.is_open() && !trace_file.commit(&error)) return fail(error);

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-namespace host {
+namespace posix {
 
 struct PngPicture {
   const std::uint8_t *pixels;  // width * height palette indices 0-15, row by row
@@ -20,4 +20,4 @@ bool write_png(const std::string &path, const PngPicture &picture, std::string *
 // The next free name prefix-0001.png, prefix-0002.png, ... in `dir`.
 std::string next_numbered_name(const std::string &dir, const std::string &prefix);
 
-}  // namespace host
+}  // namespace posix

@@ -9,9 +9,9 @@
 #include <stdlib.h>
 
 #include "platform/dos/bios.h"
-#include "platform/dos/replay_format.h"
 #include "platform/dos/screen.h"
-#include "platform/graphics.h"
+#include "platform/graph_services.h"
+#include "tools/replay/dos/replay_format.h"
 
 int egascene_main(void);
 

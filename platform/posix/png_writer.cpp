@@ -1,4 +1,4 @@
-#include "platform/host/png_writer.h"
+#include "platform/posix/png_writer.h"
 
 #include <png.h>
 #include <sys/stat.h>
@@ -11,7 +11,7 @@
 
 #include "platform/ega_palette.h"
 
-namespace host {
+namespace posix {
 namespace {
 
 bool encode(std::FILE *file, const PngPicture &pic) {
@@ -86,4 +86,4 @@ std::string next_numbered_name(const std::string &dir, const std::string &prefix
   return {};
 }
 
-}  // namespace host
+}  // namespace posix
