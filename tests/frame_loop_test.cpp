@@ -112,7 +112,7 @@ TEST(FrameLoop, ViewAngleBelowZeroIsProjectedWith628ThenWithZero) {
 }
 
 // Reports, from the moment the display is given back, what the user would see.
-class ShutdownWitness : public host::Observer {
+class ShutdownWitness : public graph::Hooks {
  public:
   int frame = 0, fills_in_esc_frame = 0;
   void on_show(int, bool flip) override {
@@ -135,7 +135,7 @@ class ShutdownWitness : public host::Observer {
 int egascene_main_for_shutdown() {
   static ShutdownWitness witness;
   harness::reset_world();
-  host::set_observer(&witness);
+  graph::set_hooks(&witness);
   host::use_display(std::make_unique<host::HeadlessDisplay>(0));
   return egascene_main();
 }

@@ -106,7 +106,7 @@ namespace {
 
 struct StopRun {};
 
-class Recorder : public host::Observer {
+class Recorder : public graph::Hooks {
  public:
   Recorder(int frames, const std::function<void(int)> &at_start) : limit_(frames), at_start_(at_start) {
     log_.resize(1);
@@ -139,13 +139,13 @@ class Recorder : public host::Observer {
 std::vector<Frame> run_frames(int frames, const std::function<void(int)> &at_frame_start) {
   reset_world();
   Recorder recorder(frames, at_frame_start);
-  host::set_observer(&recorder);
+  graph::set_hooks(&recorder);
   host::use_display(std::make_unique<host::HeadlessDisplay>(0));
   try {
     egascene_main();
   } catch (const StopRun &) {
   }
-  host::set_observer(nullptr);
+  graph::set_hooks(nullptr);
   return recorder.take();
 }
 
@@ -155,11 +155,11 @@ GraphicsSession::GraphicsSession() {
   initgraph(&driver, &mode, "");
   if (graphresult() != grOk) throw std::runtime_error("graphics did not start (is EGAVGA.BGI here?)");
   setgraphmode(1);
-  host::set_observer(this);
+  graph::set_hooks(this);
 }
 
 GraphicsSession::~GraphicsSession() {
-  host::set_observer(nullptr);
+  graph::set_hooks(nullptr);
   restorecrtmode();
 }
 

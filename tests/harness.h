@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/graph_hooks.h"
 #include "platform/host/host.h"
 
 namespace harness {
@@ -53,10 +54,10 @@ std::vector<Frame> run_frames(int frames, const std::function<void(int)> &at_fra
 
 // Graphics started on the headless back-end for direct calls, recording
 // every fill; given back at destruction.
-class GraphicsSession : public host::Observer {
+class GraphicsSession : public graph::Hooks {
  public:
   GraphicsSession();
-  ~GraphicsSession() override;
+  ~GraphicsSession();
   void on_fill(const int16_t *pts, int n, int fill, int outline) override;
   std::vector<Fill> fills;
 };

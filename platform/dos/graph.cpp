@@ -6,6 +6,7 @@
 #include "platform/dos/screen.h"
 #include "platform/driver_file.h"
 #include "platform/graph_errors.h"
+#include "platform/graph_hooks.h"
 #include "platform/graph_services.h"
 #include "platform/raster.h"
 
@@ -36,7 +37,7 @@ struct State {
   uint8_t colour, fill_colour;
   bool paced;  // the page shown is on the screen before drawing goes on
   bool last_call_set_active;
-  const screen::Hooks *hooks;
+  graph::Hooks *hooks;
 } g = {false, grOk, 0, 3, 0, 0, 15, 15, true, false, nullptr};
 
 char driver_text[driver_file::kMaxBytes + 1];
@@ -148,8 +149,9 @@ int16_t visual_page() { return g.visual; }
 int16_t active_page() { return g.active; }
 bool running() { return g.running; }
 void set_paced(bool paced) { g.paced = paced; }
-void set_hooks(const Hooks *hooks) { g.hooks = hooks; }
 }  // namespace screen
+
+void graph::set_hooks(graph::Hooks *hooks) { g.hooks = hooks; }
 
 // The path is ignored: the driver file is read from the current directory.
 void initgraph(int16_t *graphdriver, int16_t *graphmode, const char *) {
@@ -196,7 +198,7 @@ void restorecrtmode(void) {
   if (!g.running) return;
   g.running = false;
   bios::set_video_mode(g.text_mode);
-  if (g.hooks && g.hooks->close) g.hooks->close();
+  if (g.hooks) g.hooks->on_close();
 }
 
 void setactivepage(int16_t page) {
@@ -212,7 +214,7 @@ void setvisualpage(int16_t page) {
   g.visual = page;
   bios::show_video_page((uint8_t)page);
   if (g.paced) wait_for_retrace();
-  if (g.hooks && g.hooks->show) g.hooks->show(page, flip);
+  if (g.hooks) g.hooks->on_show(page, flip);
 }
 
 void cleardevice(void) {
@@ -251,7 +253,7 @@ void line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
 void fillpoly(int16_t numpoints, const int16_t *polypoints) {
   g.last_call_set_active = false;
   if (!g.running || numpoints < 2 || numpoints > raster::kMaxPoints) return;
-  if (g.hooks && g.hooks->fill) g.hooks->fill(polypoints, numpoints, g.fill_colour, g.colour);
+  if (g.hooks) g.hooks->on_fill(polypoints, numpoints, g.fill_colour, g.colour);
   prepare_planes();
   PlaneSink fill = sink_in(g.fill_colour);
   raster::fill_polygon(numpoints, polypoints, fill);

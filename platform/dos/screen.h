@@ -18,16 +18,6 @@ bool running();
 // Paced (the default): showing a page waits for the display to take it.
 void set_paced(bool paced);
 
-// What the replay tool watches. Any may be null.
-struct Hooks {
-  void (*fill)(const int16_t *pts, int16_t n, uint8_t fill, uint8_t outline);
-  // flip: the page came into view by a page flip (setactivepage directly
-  // followed by setvisualpage), once per frame.
-  void (*show)(int16_t page, bool flip);
-  void (*close)();  // after the text mode is back
-};
-void set_hooks(const Hooks *hooks);
-
 // count bytes of plane 0 to 3 of a page from offset on.
 void read_plane(int16_t page, uint8_t plane, uint16_t offset, uint8_t *data, uint16_t count);
 

@@ -10,6 +10,7 @@
 
 #include "platform/driver_file.h"
 #include "platform/graph_errors.h"
+#include "platform/graph_hooks.h"
 #include "platform/graph_services.h"
 #include "platform/host/host.h"
 #include "platform/raster.h"
@@ -25,7 +26,7 @@ alignas(64) std::uint8_t pages[2][kPageBytes];
 struct State {
   std::unique_ptr<Display> display;
   std::unique_ptr<Display> forced;
-  Observer *observer = nullptr;
+  graph::Hooks *hooks = nullptr;
   bool running = false;
   int16_t result = grOk;
   int16_t mode_count = 0;
@@ -105,7 +106,6 @@ int16_t load_driver(const char *path, driver_file::Driver *driver) {
 
 }  // namespace
 
-void set_observer(Observer *observer) { g.observer = observer; }
 void use_display(std::unique_ptr<Display> display) { g.forced = std::move(display); }
 const std::uint8_t *page_pixels(int page) { return pages[page & 1]; }
 int visual_page() { return g.visual; }
@@ -125,6 +125,8 @@ void end_if_quit_requested() {
 }  // namespace host
 
 using namespace host;
+
+void graph::set_hooks(graph::Hooks *hooks) { g.hooks = hooks; }
 
 void initgraph(int16_t *graphdriver, int16_t *graphmode, const char *pathtodriver) {
   if (g.running) restorecrtmode();
@@ -186,7 +188,7 @@ void restorecrtmode(void) {
     g.display->close();
     g.display.reset();
   }
-  if (g.observer) g.observer->on_close();
+  if (g.hooks) g.hooks->on_close();
 }
 
 void setactivepage(int16_t page) {
@@ -200,7 +202,7 @@ void setvisualpage(int16_t page) {
   bool flip = g.last_call_set_active;
   g.last_call_set_active = false;
   g.visual = page;
-  if (g.observer) g.observer->on_show(page, flip);
+  if (g.hooks) g.hooks->on_show(page, flip);
   show_visual();
   end_if_quit_requested();
 }
@@ -240,7 +242,7 @@ void line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
 void fillpoly(int16_t numpoints, const int16_t *polypoints) {
   g.last_call_set_active = false;
   if (!g.running || numpoints < 2 || numpoints > raster::kMaxPoints) return;
-  if (g.observer) g.observer->on_fill(polypoints, numpoints, g.fill_colour, g.colour);
+  if (g.hooks) g.hooks->on_fill(polypoints, numpoints, g.fill_colour, g.colour);
   PageSink fill = sink(g.fill_colour);
   raster::fill_polygon(numpoints, polypoints, fill);
   PageSink outline = sink(g.colour);

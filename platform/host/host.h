@@ -9,19 +9,6 @@
 
 namespace host {
 
-// Sees every drawing event; used by the replay tool and tests.
-class Observer {
- public:
-  virtual ~Observer() = default;
-  virtual void on_fill(const std::int16_t * /*pts*/, int /*n*/, int /*fill*/, int /*outline*/) {}
-  // `flip` is true when the page came into view by a page flip (setactivepage
-  // directly followed by setvisualpage), once per frame.
-  virtual void on_show(int /*page*/, bool /*flip*/) {}
-  virtual void on_close() {}
-};
-
-void set_observer(Observer *observer);
-
 // The next initgraph uses this back-end instead of detecting one.
 void use_display(std::unique_ptr<Display> display);
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/graph_hooks.h"
 #include "platform/graph_services.h"
 #include "tests/harness.h"
 
@@ -24,7 +25,7 @@ class CountingDisplay : public host::Display {
   DisplayCounts *counts_;
 };
 
-class Counter : public host::Observer {
+class Counter : public graph::Hooks {
  public:
   Counter(std::int64_t limit, FrameHook &hook, RunResult &result, std::int64_t *fills, std::int64_t *polls)
       : limit_(limit), hook_(hook), result_(result), fills_(fills), polls_(polls) {}
@@ -59,13 +60,13 @@ RunResult run_program(std::int64_t frames, FrameHook &hook, std::int64_t *per_fr
   host::key_buffer().clear();
   RunResult result;
   Counter counter(frames, hook, result, per_frame_fills, per_frame_polls);
-  host::set_observer(&counter);
+  graph::set_hooks(&counter);
   host::use_display(std::make_unique<CountingDisplay>(&result.display));
   try {
     egascene_main();
   } catch (const StopRun &) {
   }
-  host::set_observer(nullptr);
+  graph::set_hooks(nullptr);
   restorecrtmode();  // the display back, as the program's own shutdown would
   return result;
 }

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "platform/ega_palette.h"
+#include "platform/graph_hooks.h"
 #include "platform/host/headless_display.h"
 #include "platform/host/host.h"
 
@@ -238,7 +239,7 @@ MapWatcher::Counts MapWatcher::counts() {
 namespace {
 
 // Sends the visible page down a pipe once `frames` frames are drawn.
-class PageTaker : public host::Observer {
+class PageTaker : public graph::Hooks {
  public:
   PageTaker(int frames, const std::vector<KeyAt> &keys, int fd) : frames_(frames), keys_(keys), fd_(fd) {}
   void on_show(int page, bool flip) override {
@@ -275,7 +276,7 @@ std::vector<std::uint8_t> expected_page(int frames, const std::vector<KeyAt> &ke
     dir.erase(dir.rfind('/'));
     if (chdir(dir.c_str()) != 0) _exit(3);
     PageTaker taker(frames, keys, fd[1]);
-    host::set_observer(&taker);
+    graph::set_hooks(&taker);
     host::use_display(std::make_unique<host::HeadlessDisplay>(0));
     egascene_main();
     _exit(4);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/graph_hooks.h"
 #include "platform/host/headless_display.h"
 #include "platform/host/host.h"
 #include "tools/replay/key_script.h"
@@ -68,7 +69,7 @@ int main(int argc, char **argv) {
   sigaction(SIGTERM, &sa, nullptr);
 
   host::use_display(std::make_unique<host::HeadlessDisplay>(0));
-  host::set_observer(&recorder);
+  graph::set_hooks(&recorder);
   egascene_main();  // never returns: ends through Esc, or through the recorder
   return 1;
 }

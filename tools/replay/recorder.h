@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/graph_hooks.h"
 #include "platform/host/host.h"
 #include "tools/replay/atomic_file.h"
 #include "tools/replay/gif_writer.h"
@@ -16,7 +17,7 @@
 
 namespace replay {
 
-class Recorder : public host::Observer {
+class Recorder : public graph::Hooks {
  public:
   // `frames`: the run ends at the flip that would start frame frames + 1.
   Recorder(const Options &options, const Timeline &timeline, std::int64_t frames);

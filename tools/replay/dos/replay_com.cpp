@@ -10,6 +10,7 @@
 
 #include "platform/dos/bios.h"
 #include "platform/dos/screen.h"
+#include "platform/graph_hooks.h"
 #include "platform/graph_services.h"
 #include "tools/replay/dos/replay_format.h"
 
@@ -135,35 +136,35 @@ void type_next_keys() {
   exit(0);
 }
 
-void on_fill(const int16_t *pts, int16_t n, uint8_t fill, uint8_t outline) {
-  if (fill_count == replay_format::kMaxFills) {
-    too_many_fills = true;
-    return;
+struct Recorder : graph::Hooks {
+  void on_fill(const int16_t *pts, int n, int fill, int outline) override {
+    if (fill_count == replay_format::kMaxFills) {
+      too_many_fills = true;
+      return;
+    }
+    Fill &f = fills[fill_count++];
+    f.points = (uint8_t)(n < replay_format::kMaxFillPoints ? n : replay_format::kMaxFillPoints);
+    for (int i = 0; i < 2 * replay_format::kMaxFillPoints; i++) f.pts[i] = i < 2 * f.points ? pts[i] : 0;
+    f.fill = (uint8_t)fill;
+    f.outline = (uint8_t)outline;
   }
-  Fill &f = fills[fill_count++];
-  f.points = (uint8_t)(n < replay_format::kMaxFillPoints ? n : replay_format::kMaxFillPoints);
-  for (int i = 0; i < 2 * replay_format::kMaxFillPoints; i++) f.pts[i] = i < 2 * f.points ? pts[i] : 0;
-  f.fill = fill;
-  f.outline = outline;
-}
 
-void on_show(int16_t page, bool flip) {
-  if (!flip) return;
-  uint32_t done = flips++;
-  write_record(done, false);
-  if (done > 0) write_picture(page, done);
-  if (done == frames) finish();
-  type_next_keys();
-}
+  void on_show(int page, bool flip) override {
+    if (!flip) return;
+    uint32_t done = flips++;
+    write_record(done, false);
+    if (done > 0) write_picture((int16_t)page, done);
+    if (done == frames) finish();
+    type_next_keys();
+  }
 
-// Esc: the frame that read it drew nothing and adds no picture.
-void on_close() {
-  if (ending) return;
-  write_record(flips, true);
-  finish();
-}
-
-const screen::Hooks hooks = {on_fill, on_show, on_close};
+  // Esc: the frame that read it drew nothing and adds no picture.
+  void on_close() override {
+    if (ending) return;
+    write_record(flips, true);
+    finish();
+  }
+} recorder;
 
 }  // namespace
 
@@ -186,7 +187,7 @@ int main(void) {
   uint16_t word;
   while (bios::key_waiting(&word)) bios::take_key();
   screen::set_paced(false);
-  screen::set_hooks(&hooks);
+  graph::set_hooks(&recorder);
   egascene_main();  // never returns: ends through Esc or at the last frame
   return 1;
 }

@@ -1,0 +1,28 @@
+// What tools and tests watch of the graphics services: every fill, every
+// change of the visible page and the return to the text mode. One watcher at
+// a time, the same in every build (the DOS one included, so no destructor in
+// the table: nothing is ever deleted through this type).
+#pragma once
+
+#include <stdint.h>
+
+namespace graph {
+
+class Hooks {
+ public:
+  // Before the polygon is drawn: its corners, the fill and outline colours.
+  virtual void on_fill(const int16_t * /*pts*/, int /*n*/, int /*fill*/, int /*outline*/) {}
+  // `flip` is true when the page came into view by a page flip (setactivepage
+  // directly followed by setvisualpage), once per frame.
+  virtual void on_show(int /*page*/, bool /*flip*/) {}
+  // After the text mode is back.
+  virtual void on_close() {}
+
+ protected:
+  ~Hooks() = default;
+};
+
+// nullptr: nothing watches.
+void set_hooks(Hooks *hooks);
+
+}  // namespace graph
