@@ -71,44 +71,35 @@ int64_t painted_pixels(const int16_t *pts) {
   return n;
 }
 
-void BM_Fillpoly(benchmark::State &state, const Quad &q) {
-  scene::start();
-  setcolor(2);
-  int64_t pixels = painted_pixels(q.pts);
-  for (auto _ : state) {
-    fillpoly(4, q.pts);
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * pixels);
-  state.counters["pixels"] = static_cast<double>(pixels);
-}
-
 // The floor of a quad drawn run by run: the same runs written as the page
 // does (memset, one store for a single pixel), their places already known.
-void BM_MemsetRuns(benchmark::State &state, const Quad &q) {
+void write_runs(const std::vector<Span> &runs) {
   static uint8_t page[raster::kWidth * raster::kHeight];
-  std::vector<Span> runs = runs_of(q.pts);
-  for (auto _ : state) {
-    for (const Span &s : runs) {
-      uint8_t *first = page + s.y * raster::kWidth + s.x0;
-      if (s.x0 == s.x1) {
-        *first = 1;
-      } else {
-        std::memset(first, 1, s.x1 - s.x0 + 1);
-      }
+  for (const Span &s : runs) {
+    uint8_t *first = page + s.y * raster::kWidth + s.x0;
+    if (s.x0 == s.x1) {
+      *first = 1;
+    } else {
+      std::memset(first, 1, s.x1 - s.x0 + 1);
     }
-    benchmark::ClobberMemory();
   }
-  state.SetItemsProcessed(state.iterations() * painted_pixels(q.pts));
-  state.counters["runs"] = static_cast<double>(runs.size());
+  benchmark::ClobberMemory();
 }
 
 const bool registered = [] {
   for (const Quad &q : kQuads) {
+    const int64_t pixels = painted_pixels(q.pts);
     std::string name = std::string("BM_Fillpoly/") + q.name;
-    benchmark::RegisterBenchmark(name.c_str(), BM_Fillpoly, q);
+    figures::add(name, {figures::times([&q] {
+                          fillpoly(4, q.pts);
+                          benchmark::ClobberMemory();
+                        }),
+                        pixels, [] {
+                          scene::start();
+                          setcolor(2);
+                        }});
     std::string runs = std::string("BM_MemsetRuns/") + q.name;
-    benchmark::RegisterBenchmark(runs.c_str(), BM_MemsetRuns, q);
+    figures::add(runs, {figures::times([spans = runs_of(q.pts)] { write_runs(spans); }), pixels});
     figures::compare(name, "BM_MemsetPage", figures::Per::item, q.goal);
     figures::compare(runs, "BM_MemsetPage", figures::Per::item, 0);
     figures::compare(name, runs, figures::Per::call, 0);
