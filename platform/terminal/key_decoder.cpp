@@ -6,6 +6,7 @@ namespace terminal {
 namespace {
 
 constexpr std::uint8_t kEscByte = 0x1B;
+constexpr std::uint8_t kBel = 0x07;
 // Longest parameter run of a key sequence worth waiting for; longer runs are
 // noise and are dropped.
 constexpr std::size_t kMaxSequence = 32;
@@ -50,6 +51,27 @@ std::uint16_t tilde_key(int n) {
   }
 }
 
+// A letter key carries at most its modifier: no parameter, one, or xterm's
+// "1;m" with m from 2 to 16. Other parameters make a report, such as the
+// cursor position report ESC [ row ; col R, which would otherwise read as
+// F3 (only a report from row 1, columns 2 to 16, cannot be told from a
+// modified F3).
+bool letter_key_parameters(const std::uint8_t *p, std::size_t n) {
+  int numbers[2] = {0, 0};
+  int count = 1;
+  for (std::size_t k = 0; k < n; k++) {
+    if (p[k] == ';') {
+      if (++count > 2) return false;
+    } else if (p[k] >= '0' && p[k] <= '9') {
+      int &v = numbers[count - 1];
+      if (v < 100) v = v * 10 + (p[k] - '0');
+    } else {
+      return false;
+    }
+  }
+  return count == 1 || (numbers[0] == 1 && numbers[1] >= 2 && numbers[1] <= 16);
+}
+
 // ESC [ ... : parameters, intermediates, one final byte.
 DecodedKey decode_csi(const std::uint8_t *b, std::size_t n, bool settled) {
   // The Linux console's F1 to F5: ESC [ [ A to ESC [ [ E.
@@ -60,6 +82,7 @@ DecodedKey decode_csi(const std::uint8_t *b, std::size_t n, bool settled) {
   }
   std::size_t i = 2;
   while (i < n && i < kMaxSequence && is_param(b[i])) i++;
+  std::size_t params_end = i;
   while (i < n && i < kMaxSequence && is_intermediate(b[i])) i++;
   if (i == kMaxSequence) return {i, 0};
   if (i == n) return settled ? DecodedKey{n, 0} : wait_for_more;  // Alt+[ or a cut-off sequence
@@ -72,6 +95,7 @@ DecodedKey decode_csi(const std::uint8_t *b, std::size_t n, bool settled) {
     for (std::size_t k = 2; k < i && b[k] >= '0' && b[k] <= '9'; k++) number = number * 10 + (b[k] - '0');
     return {length, tilde_key(number)};
   }
+  if (params_end != i || !letter_key_parameters(b + 2, i - 2)) return {length, 0};
   // Modifier parameters (CSI 1;5C) are ignored: the key is the plain key.
   return {length, letter_key(final_byte)};
 }
@@ -99,6 +123,29 @@ std::uint16_t alt_key(std::uint8_t c) {
   return 0;
 }
 
+// ESC ] (OSC), ESC P (DCS), ESC _ (APC), ESC ^ (PM), ESC X (SOS): strings
+// that terminals send in reply (colours, titles, capabilities), ended by BEL
+// or ESC \. None is a key: the string is dropped whole. The introducer alone
+// is also an Alt key (Alt+], Alt+Shift+P), which it is once the wait is over.
+// A terminal sends a reply in one burst, and keys must not vanish into a
+// string that never ends, so an unterminated string ends, dropped as far as
+// it came, when input settles, after kMaxStringBytes, or at an ESC that does
+// not make ESC \ (that ESC begins the next key: Esc still ends the program).
+bool is_string_introducer(std::uint8_t c) { return c == ']' || c == 'P' || c == '_' || c == '^' || c == 'X'; }
+
+DecodedKey decode_string(const std::uint8_t *b, std::size_t n, bool settled) {
+  if (n == 2) return settled ? DecodedKey{2, alt_key(b[1])} : wait_for_more;
+  for (std::size_t i = 2; i < n; i++) {
+    if (i == kMaxStringBytes) return {i, 0};
+    if (b[i] == kBel) return {i + 1, 0};
+    if (b[i] == kEscByte) {
+      if (i + 1 < n) return {b[i + 1] == '\\' ? i + 2 : i, 0};
+      return settled ? DecodedKey{i, 0} : wait_for_more;
+    }
+  }
+  return settled ? DecodedKey{n, 0} : wait_for_more;
+}
+
 DecodedKey decode_escape(const std::uint8_t *b, std::size_t n, bool settled) {
   if (n == 1) return settled ? DecodedKey{1, pc_keys::kEsc} : wait_for_more;
   switch (b[1]) {
@@ -114,7 +161,9 @@ DecodedKey decode_escape(const std::uint8_t *b, std::size_t n, bool settled) {
       }
       return {1, pc_keys::kEsc};
     }
-    default: return {2, alt_key(b[1])};
+    default:
+      if (is_string_introducer(b[1])) return decode_string(b, n, settled);
+      return {2, alt_key(b[1])};
   }
 }
 

@@ -12,6 +12,10 @@ namespace terminal {
 // tells the two apart without making Esc feel slow.
 inline constexpr int kEscWaitMs = 40;
 
+// The longest string a terminal sends (OSC, DCS, APC, PM, SOS) that is
+// dropped whole; the display's input buffer holds at least this much.
+inline constexpr std::size_t kMaxStringBytes = 256;
+
 struct DecodedKey {
   std::size_t length;  // bytes taken; 0: the bytes are the start of a sequence, wait for more
   std::uint16_t word;  // the key word, 0 when the bytes make no PC key (they are dropped)

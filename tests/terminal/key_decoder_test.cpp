@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/pc_keys.h"
 
@@ -96,6 +97,42 @@ const KeyCase kCases[] = {
     {"Utf8CutOff", "\xe2\x82", true, 2, 0},
     {"StrayByte", "\xff", false, 1, 0},
     {"StrayContinuation", "\x80", false, 1, 0},
+    // Terminal reports are dropped, not typed: the cursor position report
+    // (else F3), device attributes, mode and window reports.
+    {"CursorPositionReport", E + "[12;40R", false, 8, 0},
+    {"CursorPositionReportRowOne", E + "[1;40R", false, 7, 0},
+    {"CursorPositionReportAtOrigin", E + "[1;1R", false, 6, 0},
+    {"ShiftF3IsStillF3", E + "[1;2R", false, 6, 0x3D00},
+    {"MetaCtrlUpIsStillUp", E + "[1;16A", false, 7, pc_keys::kUp},
+    {"PlainF3", E + "[R", false, 3, 0x3D00},
+    {"ThreeParameterLetter", E + "[1;5;2A", false, 8, 0},
+    {"SubParameterLetter", E + "[1:5A", false, 6, 0},
+    {"SecondaryDeviceAttributes", E + "[>41;354;0c", false, 12, 0},
+    {"ModeReport", E + "[?1049;1$y", false, 11, 0},
+    {"IntermediateBeforeLetter", E + "[1 A", false, 5, 0},
+    {"WindowSizeReport", E + "[8;24;80t", false, 10, 0},
+    // Strings up to BEL or ESC \ are dropped whole, whatever they hold.
+    {"OscEndedByBel", E + "]11;rgb:0000/0000/0000\a", false, 24, 0},
+    {"OscEndedBySt", E + "]10;rgb:ffff/ffff/ffff" + E + "\\", false, 25, 0},
+    {"OscWithUtf8Title", E + "]l\xc3\xa9t\xc3\xa9" + E + "\\", false, 10, 0},
+    {"DcsSettingReport", E + "P1$r0m" + E + "\\", false, 9, 0},
+    {"DcsTertiaryAttributes", E + "P!|00000000" + E + "\\", false, 14, 0},
+    {"ApcReply", E + "_Gi=1;OK" + E + "\\", false, 11, 0},
+    {"PmString", E + "^note" + E + "\\", false, 8, 0},
+    {"SosString", E + "Xtext\a", false, 7, 0},
+    // Unterminated strings: they wait while bytes come, end when input
+    // settles, at an ESC that is not ESC \ (which begins the next key), or
+    // at the size bound; alone, the introducer is its Alt key.
+    {"OscWaits", E + "]11;rgb:00", false, 0, 0},
+    {"OscWaitsForStAfterEsc", E + "]11;rgb:00" + E, false, 0, 0},
+    {"OscSettledIsDropped", E + "]11;rgb:00", true, 11, 0},
+    {"OscSettledLeavesTrailingEsc", E + "]11;rgb:00" + E, true, 11, 0},
+    {"OscCutByAKey", E + "]11;rgb" + E + "[A", false, 8, 0},
+    {"OscBounded", E + "]" + std::string(400, 'x'), false, terminal::kMaxStringBytes, 0},
+    {"AltShiftPWaits", E + "P", false, 0, 0},
+    {"AltShiftP", E + "P", true, 2, 0x1900},
+    {"AltShiftX", E + "X", true, 2, 0x2D00},
+    {"AltBracketRight", E + "]", true, 2, 0},
 };
 
 class KeyDecoder : public testing::TestWithParam<KeyCase> {};
@@ -109,5 +146,26 @@ TEST_P(KeyDecoder, GivesThePcKeyWord) {
 
 INSTANTIATE_TEST_SUITE_P(Sequences, KeyDecoder, testing::ValuesIn(kCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// The words a whole burst of input gives, decoded as the display does.
+std::vector<std::uint16_t> words_of(const std::string &bytes, bool settled) {
+  std::vector<std::uint16_t> words;
+  auto *b = reinterpret_cast<const std::uint8_t *>(bytes.data());
+  for (std::size_t at = 0; at < bytes.size();) {
+    auto key = decode_key(b + at, bytes.size() - at, settled);
+    if (key.length == 0) break;
+    if (key.word != 0) words.push_back(key.word);
+    at += key.length;
+  }
+  return words;
+}
+
+// Replies arriving between keys take none of them with them.
+TEST(KeyDecoderStream, KeysAroundRepliesAllArrive) {
+  const std::string burst = "a" + E + "[12;40R" + E + "[A" + E + "]11;rgb:0000/0000/0000\a" + ";" + E + "[?62;22c" +
+                            E + "P!|00000000" + E + "\\" + E + "OP" + E + "]2;unterminated" + E;
+  const std::vector<std::uint16_t> expected = {0x1E61, pc_keys::kUp, 0x273B, 0x3B00, pc_keys::kEsc};
+  EXPECT_EQ(words_of(burst, true), expected);
+}
 
 }  // namespace
