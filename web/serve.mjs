@@ -1,9 +1,16 @@
 // A static file server for the built page, on 127.0.0.1 only.
-//   node web/serve.mjs <site dir> [port]     (port 8080 by default, 0 for any)
+//   node web/serve.mjs [port] [site dir]     (what tools/serve-web runs)
 // Also used by the page test, through serveSite().
-import { createServer } from 'node:http';
+//
+// Any page the user visits can make the browser send requests here, so every
+// request is answered and none can end the server: a malformed path gets 400,
+// a Host other than this server's own 421 (a foreign name that resolves to
+// 127.0.0.1 must not read the page: DNS rebinding), a path outside the site
+// 404.
+import { existsSync } from 'node:fs';
 import { readFile } from 'node:fs/promises';
-import { extname, join, normalize, resolve } from 'node:path';
+import { STATUS_CODES, createServer } from 'node:http';
+import { dirname, extname, join, normalize, resolve, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const types = {
@@ -13,40 +20,108 @@ const types = {
   '.png': 'image/png',
 };
 
-// Resolves with { server, url } once the server listens.
+const answer = (reply, code, headers = {}, note = '') => {
+  const body = `${code} ${STATUS_CODES[code]}${note}\n`;
+  reply.writeHead(code, { 'Content-Type': 'text/plain; charset=utf-8', 'Content-Length': Buffer.byteLength(body), ...headers });
+  reply.end(body);
+};
+
+// The decoded path of a request target in origin form (what browsers send);
+// null for anything else, or for a broken percent escape.
+const pathOf = (target) => {
+  if (!target.startsWith('/')) return null;
+  try {
+    return decodeURIComponent(target.split(/[?#]/, 1)[0]);
+  } catch {
+    return null;
+  }
+};
+
+// The names this server answers to once it listens on `port`.
+const ownHosts = (port) => {
+  const names = ['127.0.0.1', 'localhost'];
+  const hosts = names.map((name) => `${name}:${port}`);
+  return new Set(port === 80 ? [...hosts, ...names] : hosts);
+};
+
+const serveFile = async (request, reply, root, hosts) => {
+  const host = request.headers.host;
+  if (host === undefined) return answer(reply, 400);
+  if (!hosts.has(host.toLowerCase())) {
+    return answer(reply, 421, {}, `: this server answers only to ${[...hosts].join(' and ')}`);
+  }
+  if (request.method !== 'GET' && request.method !== 'HEAD') return answer(reply, 405, { Allow: 'GET, HEAD' });
+  const path = pathOf(request.url);
+  if (path === null) return answer(reply, 400);
+  const file = normalize(join(root, path.endsWith('/') ? `${path}index.html` : path));
+  if (path.includes('\0') || !file.startsWith(root + sep)) return answer(reply, 404);
+  let body;
+  try {
+    body = await readFile(file);
+  } catch {
+    return answer(reply, 404);
+  }
+  reply.writeHead(200, {
+    'Content-Type': types[extname(file)] ?? 'application/octet-stream',
+    'Content-Length': body.length,
+    'Cache-Control': 'no-store',
+    'X-Content-Type-Options': 'nosniff',
+  });
+  reply.end(request.method === 'HEAD' ? undefined : body);
+};
+
+// Resolves with { server, url } once the server listens; rejects with the
+// listen error (such as EADDRINUSE).
 export function serveSite(siteDir, port = 0) {
   const root = resolve(siteDir);
-  const server = createServer(async (request, reply) => {
-    const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
-    const file = normalize(join(root, path.endsWith('/') ? `${path}index.html` : path));
-    if (!file.startsWith(root + '/') || (request.method !== 'GET' && request.method !== 'HEAD')) {
-      reply.writeHead(404).end();
-      return;
-    }
-    try {
-      const body = await readFile(file);
-      reply.writeHead(200, {
-        'Content-Type': types[extname(file)] ?? 'application/octet-stream',
-        'Cache-Control': 'no-store',
-      });
-      reply.end(request.method === 'HEAD' ? undefined : body);
-    } catch {
-      reply.writeHead(404).end();
-    }
+  let hosts = new Set();
+  const server = createServer((request, reply) => {
+    serveFile(request, reply, root, hosts).catch(() => {
+      if (!reply.headersSent) answer(reply, 500);
+      else reply.destroy();
+    });
   });
   return new Promise((done, fail) => {
     server.once('error', fail);
-    server.listen(port, '127.0.0.1', () =>
-      done({ server, url: `http://127.0.0.1:${server.address().port}/` }));
+    server.listen(port, '127.0.0.1', () => {
+      server.off('error', fail);
+      hosts = ownHosts(server.address().port);
+      done({ server, url: `http://127.0.0.1:${server.address().port}/` });
+    });
   });
 }
 
-if (process.argv[1] && resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
-  const [siteDir, port = '8080'] = process.argv.slice(2);
-  if (!siteDir) {
-    console.error('usage: node serve.mjs <site dir> [port]');
+const usage = 'usage: tools/serve-web [port] [site dir]  (port 0-65535, 8080 by default, 0 picks a free one; '
+  + 'site dir build-web/site by default)';
+
+// The command line: every failure is one line on standard error.
+const main = async (args) => {
+  if (args[0] === '-h' || args[0] === '--help') {
+    console.log(usage);
+    return;
+  }
+  const [portText = '8080', siteDir = join(dirname(fileURLToPath(import.meta.url)), '../build-web/site')] = args;
+  if (args.length > 2 || !/^[0-9]{1,5}$/.test(portText) || Number(portText) > 65535) {
+    console.error(usage);
     process.exit(2);
   }
-  const { url } = await serveSite(siteDir, Number(port));
-  console.log(`egascene: ${url}  (Ctrl-C ends)`);
+  const port = Number(portText);
+  const site = resolve(siteDir);
+  if (!existsSync(join(site, 'egascene.wasm'))) {
+    console.error(`serve-web: no page in ${site}: run tools/build-web first`);
+    process.exit(1);
+  }
+  try {
+    const { url } = await serveSite(site, port);
+    console.log(`egascene: ${url}  (Ctrl-C ends)`);
+  } catch (error) {
+    console.error(error.code === 'EADDRINUSE'
+      ? `serve-web: port ${port} on 127.0.0.1 is in use; name another (tools/serve-web 9000) or 0 for any free one`
+      : `serve-web: cannot listen on 127.0.0.1:${port}: ${error.code ?? error.message}`);
+    process.exit(1);
+  }
+};
+
+if (process.argv[1] && resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
+  await main(process.argv.slice(2));
 }
