@@ -24,75 +24,17 @@ int egascene_main(void);
 namespace harness {
 
 WorldState capture_world() {
-  using namespace world;
   WorldState s{};
-  s.view_direction = view_direction;
-  s.view_angle = view_angle;
-  s.view_angle_increment = view_angle_increment;
-  s.viewpoint_distance = viewpoint_distance;
-  s.viewing_heigth = viewing_heigth;
-  s.viewpointx = viewpointx;
-  s.viewpointy = viewpointy;
-  s.viewpointz = viewpointz;
-  s.sr1 = sr1;
-  s.cr1 = cr1;
-  s.sx = sx;
-  s.sy = sy;
-  s.screen_x = screen_x;
-  s.screen_y = screen_y;
-  s.rx = rx;
-  s.ry = ry;
-  s.cursorx = cursorx;
-  s.cursory = cursory;
-  s.cursorz = cursorz;
-  s.cursor_direction = cursor_direction;
-  s.time = world::time;
-  s.pangles = pangles;
-  s.panglec = panglec;
-  s.nangles = nangles;
-  s.nanglec = nanglec;
-  s.MaxX = MaxX;
-  s.MaxY = MaxY;
-  s.p = p;
-  std::memcpy(s.object1, object1, sizeof object1);
-  std::memcpy(s.object2, object2, sizeof object2);
-  std::memcpy(s.facet1, facet1, sizeof facet1);
+#define WORLD_CAPTURE(type, name, dimensions, trace) std::memcpy(&s.name, &world::name, sizeof s.name);
+  WORLD_VARIABLES(WORLD_CAPTURE)
+#undef WORLD_CAPTURE
   return s;
 }
 
 void restore_world(const WorldState &s) {
-  using namespace world;
-  view_direction = s.view_direction;
-  view_angle = s.view_angle;
-  view_angle_increment = s.view_angle_increment;
-  viewpoint_distance = s.viewpoint_distance;
-  viewing_heigth = s.viewing_heigth;
-  viewpointx = s.viewpointx;
-  viewpointy = s.viewpointy;
-  viewpointz = s.viewpointz;
-  sr1 = s.sr1;
-  cr1 = s.cr1;
-  sx = s.sx;
-  sy = s.sy;
-  screen_x = s.screen_x;
-  screen_y = s.screen_y;
-  rx = s.rx;
-  ry = s.ry;
-  cursorx = s.cursorx;
-  cursory = s.cursory;
-  cursorz = s.cursorz;
-  cursor_direction = s.cursor_direction;
-  world::time = s.time;
-  pangles = s.pangles;
-  panglec = s.panglec;
-  nangles = s.nangles;
-  nanglec = s.nanglec;
-  MaxX = s.MaxX;
-  MaxY = s.MaxY;
-  p = s.p;
-  std::memcpy(object1, s.object1, sizeof object1);
-  std::memcpy(object2, s.object2, sizeof object2);
-  std::memcpy(facet1, s.facet1, sizeof facet1);
+#define WORLD_RESTORE(type, name, dimensions, trace) std::memcpy(&world::name, &s.name, sizeof s.name);
+  WORLD_VARIABLES(WORLD_RESTORE)
+#undef WORLD_RESTORE
 }
 
 // Taken during static initialisation, before any test changes the world

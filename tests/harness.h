@@ -11,21 +11,15 @@
 
 #include "platform/graph_hooks.h"
 #include "platform/host/host.h"
+#include "world/world.h"
 
 namespace harness {
 
 // Every world variable, for comparing whole states.
 struct WorldState {
-  float view_direction, view_angle, view_angle_increment;
-  int16_t viewpoint_distance, viewing_heigth;
-  float viewpointx, viewpointy, viewpointz;
-  double sr1, cr1;
-  float sx, sy, screen_x, screen_y, rx, ry;
-  float cursorx, cursory, cursorz, cursor_direction, time;
-  double pangles, panglec, nangles, nanglec;
-  int16_t MaxX, MaxY, p;
-  double object1[24][3], object2[24][3];
-  int16_t facet1[4][3];
+#define WORLD_FIELD(type, name, dimensions, trace) type name dimensions;
+  WORLD_VARIABLES(WORLD_FIELD)
+#undef WORLD_FIELD
   bool operator==(const WorldState &) const = default;
 };
 

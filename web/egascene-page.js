@@ -19,21 +19,22 @@ const page = (window.egascene = { state: 'loading', frames: 0, exitStatus: null,
 
 const BUFFER_SLOTS = 15;
 
-// The world values web_world() gives, in its order.
-const worldNames = ['sr1', 'cr1', 'viewpointx', 'viewpointz', 'view_direction',
-                    'cursorx', 'cursorz', 'time', 'cursor_direction', 'view_angle'];
+// Every world variable by name, as the build lists them: a number, or a
+// table as a list of rows. worldTypes() tells each one's width.
+const worldLayout = () => JSON.parse(run.UTF8ToString(run._web_world_layout()));
 page.world = () => {
   if (!run || page.state !== 'running') return null;
-  const at = run._web_world() / 8;
-  const values = run.HEAPF64.subarray(at, at + worldNames.length + 72);
-  const world = Object.fromEntries(worldNames.map((name, i) => [name, values[i]]));
-  world.object1 = [];
-  for (let row = 0; row < 24; row++) {
-    const i = worldNames.length + 3 * row;
-    world.object1.push([values[i], values[i + 1], values[i + 2]]);
+  let at = run._web_world() / 8;
+  const world = {};
+  for (const [name, , count, columns] of worldLayout()) {
+    const values = [...run.HEAPF64.subarray(at, at + count)];
+    at += count;
+    world[name] = columns === 0 ? values[0]
+      : Array.from({ length: count / columns }, (_, row) => values.slice(row * columns, (row + 1) * columns));
   }
   return world;
 };
+page.worldTypes = () => (run ? Object.fromEntries(worldLayout().map(([name, type]) => [name, type])) : null);
 
 let run = null;  // the Module of the current run
 

@@ -189,23 +189,30 @@ describe('the page in Chromium', () => {
   it('computes the same bits as the host build', async () => {
     // Ten F2 bring the camera's yaw to 2.5 and four Left the heading to 0.8,
     // angles whose sine a C library may round differently in the last bit;
-    // then the cursor runs and stops.
+    // then the cursor runs and stops. The world is taken as the page of
+    // frame 51 is shown: as frame 50 left it.
     const page = await browser.newPage();
     await page.addInitScript(() => {
       const [up, down, left, f2] = [0x4800, 0x5000, 0x4b00, 0x3c00];
       const keysAt = { 1: Array(10).fill(f2), 12: [left, left, left, left, up], 40: [down, down] };
-      window.egasceneFrameHook = (shown, type) => (keysAt[shown - 1] ?? []).forEach(type);
+      window.egasceneFrameHook = (shown, type) => {
+        (keysAt[shown - 1] ?? []).forEach(type);
+        if (shown === 52) window.worldAfter50 = [window.egascene.world(), window.egascene.worldTypes()];
+      };
     });
     await page.goto(url);
-    await page.waitForFunction(() => window.egascene.frames >= 60);
-    const world = await page.evaluate(() => window.egascene.world());
+    await page.waitForFunction(() => window.worldAfter50);
+    const [world, types] = await page.evaluate(() => window.worldAfter50);
     const host = finalState('{F2*10} wait:10 {Left*4 Up} wait:27 {Down Down} wait:10');
-    for (const name of ['sr1', 'cr1']) assert.equal(world[name], host[name], name);
-    for (const name of ['viewpointx', 'viewpointz', 'view_direction', 'cursorx', 'cursorz', 'time',
-                        'cursor_direction', 'view_angle']) {
-      assert.equal(world[name], Math.fround(host[name]), name);
+    assert.equal(host.frame, 50);
+    // Every variable the trace shows, at its own width.
+    const exact = (name, v) => (types[name] === 'float32' ? Math.fround(v) : v);
+    for (const name of Object.keys(host).filter((key) => !['frame', 'fills', 'quit'].includes(key))) {
+      assert.ok(name in types, `the page knows ${name}`);
+      const wanted = Array.isArray(host[name]) ? host[name].map((row) => row.map((v) => exact(name, v)))
+                                               : exact(name, host[name]);
+      assert.deepEqual(world[name], wanted, name);
     }
-    assert.deepEqual(world.object1, host.object1);
     assert.equal(world.view_angle, Math.fround(2.5));
     await page.close();
   });

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "world/world.h"
+#include "world/variables.h"
 
 namespace replay {
 namespace {
@@ -53,52 +53,46 @@ void append_double(std::string &out, double value) {
   out.append(text, static_cast<std::size_t>(n));
 }
 
-void append_trace_line(std::string &out, long long frame, const std::vector<FillRecord> &fills,
-                       bool quit) {
-  using namespace world;
-  out += "{\"frame\": ";
-  append_int(out, frame);
-  append_key(out, "p");
-  append_int(out, p);
-  append_key(out, "view_direction");
-  append_float(out, view_direction);
-  append_key(out, "view_angle");
-  append_float(out, view_angle);
-  append_key(out, "viewpoint_distance");
-  append_int(out, viewpoint_distance);
-  append_key(out, "viewing_heigth");
-  append_int(out, viewing_heigth);
-  append_key(out, "viewpointx");
-  append_float(out, viewpointx);
-  append_key(out, "viewpointy");
-  append_float(out, viewpointy);
-  append_key(out, "viewpointz");
-  append_float(out, viewpointz);
-  append_key(out, "sr1");
-  append_double(out, sr1);
-  append_key(out, "cr1");
-  append_double(out, cr1);
-  append_key(out, "cursorx");
-  append_float(out, cursorx);
-  append_key(out, "cursory");
-  append_float(out, cursory);
-  append_key(out, "cursorz");
-  append_float(out, cursorz);
-  append_key(out, "cursor_direction");
-  append_float(out, cursor_direction);
-  append_key(out, "time");
-  append_float(out, world::time);
-  append_key(out, "object1");
+namespace {
+
+void append_value(std::string &out, const world::Variable &v, int i) {
+  const double value = world::value_of(v, i);
+  switch (v.type) {
+    case world::Type::int16: append_int(out, static_cast<long long>(value)); break;
+    case world::Type::float32: append_float(out, static_cast<float>(value)); break;
+    case world::Type::float64: append_double(out, value); break;
+  }
+}
+
+// A single value as a number, a table as a list of rows.
+void append_variable(std::string &out, const world::Variable &v) {
+  if (v.columns == 0) {
+    append_value(out, v, 0);
+    return;
+  }
   out += '[';
-  for (int row = 0; row < 24; row++) {
+  for (int row = 0; row < v.count / v.columns; row++) {
     out += row ? ", [" : "[";
-    for (int c = 0; c < 3; c++) {
+    for (int c = 0; c < v.columns; c++) {
       if (c) out += ", ";
-      append_double(out, object1[row][c]);
+      append_value(out, v, row * v.columns + c);
     }
     out += ']';
   }
   out += ']';
+}
+
+}  // namespace
+
+void append_trace_line(std::string &out, long long frame, const std::vector<FillRecord> &fills,
+                       bool quit) {
+  out += "{\"frame\": ";
+  append_int(out, frame);
+  for (const world::Variable &v : world::kVariables) {
+    if (!v.traced) continue;
+    append_key(out, v.name);
+    append_variable(out, v);
+  }
   append_key(out, "fills");
   out += '[';
   bool first = true;

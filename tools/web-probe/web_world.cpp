@@ -1,25 +1,66 @@
 // A read-only look at the world state for the page's test, which checks that
-// this build computes the same bits as the host's: the frame's sine and
-// cosine, the camera, the cursor and its turned model.
+// this build computes the same bits as the host's. Every world variable is
+// here, listed by the build itself: web_world_layout() names them, and
+// web_world() gives their values in that order, each as a double.
 #include <emscripten.h>
 
-#include "world/world.h"
+#include "world/variables.h"
 
 namespace {
 
-// In the order of worldNames in web/egascene-page.js.
-constexpr int kValues = 10 + 24 * 3;
-double values[kValues];
+double values[world::value_count()];
+
+const char *type_name(world::Type type) {
+  switch (type) {
+    case world::Type::int16: return "int16";
+    case world::Type::float32: return "float32";
+    case world::Type::float64: return "float64";
+  }
+  return "";
+}
 
 }  // namespace
 
-extern "C" EMSCRIPTEN_KEEPALIVE const double *web_world() {
-  using namespace world;
-  const double scalars[] = {sr1,     cr1,  viewpointx,       viewpointz, view_direction,
-                            cursorx, cursorz, time, cursor_direction, view_angle};
+// Text built by hand: a formatting library would be most of the probe's
+// share of the download.
+struct Text {
+  char chars[2048] = {};
   int n = 0;
-  for (double v : scalars) values[n++] = v;
-  for (const auto &row : object1)
-    for (double v : row) values[n++] = v;
+  void add(const char *s) {
+    while (*s && n < static_cast<int>(sizeof chars) - 1) chars[n++] = *s++;
+  }
+  void add(int v) {
+    char digits[8] = {};
+    int k = sizeof digits - 1;
+    do digits[--k] = static_cast<char>('0' + v % 10); while ((v /= 10) > 0);
+    add(digits + k);
+  }
+};
+
+// JSON: [[name, type, values, values in a row (0: a single value)], ...].
+extern "C" EMSCRIPTEN_KEEPALIVE const char *web_world_layout() {
+  static Text layout;
+  if (layout.n == 0) {
+    layout.add("[");
+    for (const world::Variable &v : world::kVariables) {
+      layout.add(layout.n > 1 ? ", [\"" : "[\"");
+      layout.add(v.name);
+      layout.add("\", \"");
+      layout.add(type_name(v.type));
+      layout.add("\", ");
+      layout.add(v.count);
+      layout.add(", ");
+      layout.add(v.columns);
+      layout.add("]");
+    }
+    layout.add("]");
+  }
+  return layout.chars;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const double *web_world() {
+  int n = 0;
+  for (const world::Variable &v : world::kVariables)
+    for (int i = 0; i < v.count; i++) values[n++] = world::value_of(v, i);
   return values;
 }

@@ -107,7 +107,7 @@ bool read_record(Reader &in, long long *frame, bool *quit, std::vector<replay::F
   std::uint8_t quit_flag, count;
   in(number);
   in(quit_flag);
-  replay_format::visit_world(in);
+  for (const world::Variable &v : world::kVariables) in.raw(v.address, v.bytes);
   in(count);
   fills->clear();
   for (int i = 0; i < count; i++) {

@@ -75,19 +75,12 @@ bool ending;  // the text mode coming back is then not an Esc
   exit(1);
 }
 
-struct WorldWriter {
-  bool ok;
-  template <class T>
-  void operator()(const T &v) { ok = ok && trace.value(v); }
-};
-
 void write_record(uint32_t frame, bool quit) {
   if (too_many_fills) fail("more fills in one frame than a record holds");
   bool ok = trace.bytes(replay_format::kFrameMagic, 4) && trace.value(frame) &&
             trace.value((uint8_t)quit);
-  WorldWriter w{true};
-  replay_format::visit_world(w);
-  ok = ok && w.ok && trace.value((uint8_t)fill_count);
+  for (const world::Variable &v : world::kVariables) ok = ok && trace.bytes(v.address, v.bytes);
+  ok = ok && trace.value((uint8_t)fill_count);
   for (uint16_t i = 0; ok && i < fill_count; i++) {
     const Fill &f = fills[i];
     ok = trace.value(f.points) && trace.value(f.fill) && trace.value(f.outline) &&
