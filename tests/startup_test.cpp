@@ -1,13 +1,17 @@
 // The start-up as a user meets it: the built program started in a directory
 // with or without a good driver file.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
 #include "platform/graph_services.h"
+#include "platform/host/display.h"
 #include "tests/harness.h"
 
 namespace {
@@ -93,17 +97,127 @@ TEST(StartUp, UnreadableDriverFileCannotBeOpened) {
   EXPECT_EQ(r.status, 1);
 }
 
-// No window system, no terminal on standard input: no adapter at all. This
-// holds even when the driver file is there, and with a setting that names
-// no back-end.
-TEST(StartUp, NoDisplayMeansNoGraphicsHardware) {
+// A pseudo-terminal for the program's standard input, or input and output.
+class Pty {
+ public:
+  Pty() {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) ADD_FAILURE() << "no pseudo-terminal";
+    else name_ = ptsname(master_);
+  }
+  ~Pty() {
+    if (master_ >= 0) close(master_);
+  }
+  const std::string &name() const { return name_; }
+
+ private:
+  int master_ = -1;
+  std::string name_;
+};
+
+enum class Terminal { kNone, kInput, kBoth };
+
+struct NoDisplayCase {
+  const char *name;
+  std::vector<std::string> settings;
+  Terminal terminal;
+  const char *why;  // standard error; a trailing '*' stands for the library's own words
+  bool needs_window;
+};
+
+const NoDisplayCase kNoDisplayCases[] = {
+    {"Unset", {}, Terminal::kNone,
+     "egascene: no display: window: no DISPLAY or WAYLAND_DISPLAY set; terminal: standard input is not a terminal", true},
+    {"Auto", {"EGASCENE_DISPLAY=auto"}, Terminal::kNone,
+     "egascene: no display: window: no DISPLAY or WAYLAND_DISPLAY set; terminal: standard input is not a terminal", true},
+    {"UnknownName", {"EGASCENE_DISPLAY=no-such-display"}, Terminal::kNone,
+     "egascene: no display: EGASCENE_DISPLAY=no-such-display is none of auto, window, terminal, headless", true},
+    {"WindowWithoutServer", {"EGASCENE_DISPLAY=window"}, Terminal::kNone,
+     "egascene: no display: window: no DISPLAY or WAYLAND_DISPLAY set", true},
+    {"WindowServerGone", {"EGASCENE_DISPLAY=window", "DISPLAY=:unix-nowhere"}, Terminal::kNone,
+     "egascene: no display: window: SDL video init failed: *", true},
+    {"WindowOnDummyDriver", {"EGASCENE_DISPLAY=window", "SDL_VIDEODRIVER=dummy"}, Terminal::kNone,
+     "egascene: no display: window: SDL's video driver 'dummy' is not a desktop's", true},
+    {"TerminalWithoutInput", {"EGASCENE_DISPLAY=terminal", "TERM=xterm"}, Terminal::kNone,
+     "egascene: no display: terminal: standard input is not a terminal", false},
+    {"TerminalWithoutOutput", {"EGASCENE_DISPLAY=terminal", "TERM=xterm"}, Terminal::kInput,
+     "egascene: no display: terminal: standard output is not a terminal", false},
+    {"TerminalWithoutTerm", {"EGASCENE_DISPLAY=terminal"}, Terminal::kBoth,
+     "egascene: no display: terminal: TERM is not set", false},
+    {"TerminalDumb", {"EGASCENE_DISPLAY=terminal", "TERM=dumb"}, Terminal::kBoth,
+     "egascene: no display: terminal: TERM=dumb cannot show the picture", false},
+};
+
+void PrintTo(const NoDisplayCase &c, std::ostream *os) { *os << c.name; }
+
+bool built_with(const char *display) {
+  for (const host::Backend &b : host::backends())
+    if (std::string(b.name) == display) return true;
+  return false;
+}
+
+class NoDisplay : public testing::TestWithParam<NoDisplayCase> {};
+
+// No display can start: the start-up error line alone on standard output,
+// even when the driver file is there, and one line on standard error that
+// says why each display tried was not used (nothing from the libraries
+// probing for a display).
+TEST_P(NoDisplay, SaysWhyOnStandardErrorBesideTheErrorLine) {
+  const NoDisplayCase &c = GetParam();
+  if (c.needs_window && !built_with("window")) GTEST_SKIP() << "built without the window";
   TempDir dir;
   harness::write_file(dir.file("EGAVGA.BGI"), kGoodDriver);
-  for (const char *display : {static_cast<const char *>(nullptr), "auto", "no-such-display"}) {
-    auto r = harness::run_process({EGASCENE_BINARY}, dir.path(), environment(display));
-    EXPECT_EQ(r.out, "Graphics Error:Graphics hardware not detected\n") << (display ? display : "unset");
-    EXPECT_EQ(r.err, "");  // nothing but the one line, not even from the libraries probing for a display
-    EXPECT_EQ(r.status, 1);
+  std::vector<std::string> env = environment(nullptr);
+  env.insert(env.end(), c.settings.begin(), c.settings.end());
+  // What the desktop libraries keep until the end is theirs (sanitizer build).
+  env.push_back("LSAN_OPTIONS=print_suppressions=0:suppressions=" EGASCENE_SOURCE_DIR "/tests/window/leaks.supp");
+  Pty pty;
+  std::vector<std::string> argv = {EGASCENE_BINARY};
+  if (c.terminal != Terminal::kNone) {
+    const char *redirect = c.terminal == Terminal::kInput ? "exec \"$0\" <\"$1\"" : "exec \"$0\" <\"$1\" >\"$1\"";
+    argv = {"/bin/sh", "-c", redirect, EGASCENE_BINARY, pty.name()};
+  }
+  auto r = harness::run_process(argv, dir.path(), env);
+  EXPECT_FALSE(r.timed_out);
+  // With the output on the terminal, the error line went there.
+  EXPECT_EQ(r.out, c.terminal == Terminal::kBoth ? "" : "Graphics Error:Graphics hardware not detected\n");
+  std::string why = c.why;
+  if (why.back() == '*') {
+    why.pop_back();
+    EXPECT_EQ(r.err.substr(0, why.size()), why);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(r.err.back(), '\n');
+  } else {
+    EXPECT_EQ(r.err, why + "\n");
+  }
+  EXPECT_EQ(r.status, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, NoDisplay, testing::ValuesIn(kNoDisplayCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// An invalid frame rate is named with the rate used instead, whatever comes
+// of the start; a valid one says nothing.
+TEST(StartUp, InvalidFrameRateIsNamedWithTheRateUsed) {
+  const struct {
+    const char *value, *err;
+  } cases[] = {
+      {"abc", "egascene: EGASCENE_FPS=abc is not a whole number from 0 to 1000; using 70\n"},
+      {"5000", "egascene: EGASCENE_FPS=5000 is not a whole number from 0 to 1000; using 70\n"},
+      {"-1", "egascene: EGASCENE_FPS=-1 is not a whole number from 0 to 1000; using 70\n"},
+      {"35fps", "egascene: EGASCENE_FPS=35fps is not a whole number from 0 to 1000; using 70\n"},
+      {"", ""},
+      {"0", ""},
+      {"1000", ""},
+  };
+  TempDir dir;  // no driver file: the display starts, the program ends at once
+  for (const auto &c : cases) {
+    std::vector<std::string> env = environment("headless");
+    env.push_back(std::string("EGASCENE_FPS=") + c.value);
+    auto r = harness::run_process({EGASCENE_BINARY}, dir.path(), env);
+    EXPECT_EQ(r.out, "Graphics Error:Device driver file not found (EGAVGA.BGI)\n") << c.value;
+    EXPECT_EQ(r.err, c.err) << c.value;
+    EXPECT_EQ(r.status, 1) << c.value;
   }
 }
 

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
+#include <string>
 
 namespace host {
 
@@ -15,9 +17,9 @@ inline constexpr int kPageBytes = kWidth * kHeight;
 class Display {
  public:
   virtual ~Display() = default;
-  // Really starts the device; false when it cannot start here, and detection
-  // goes on to the next back-end.
-  virtual bool open() = 0;
+  // Really starts the device; false, with the reason in *why (a short phrase
+  // such as "standard input is not a terminal"), when it cannot start here.
+  virtual bool open(std::string *why) = 0;
   // `pixels` (kPageBytes palette indices, row by row) is now the visible
   // page. Called at every change of the visible page; the place to pace.
   virtual void show(const std::uint8_t *pixels) = 0;
@@ -27,14 +29,33 @@ class Display {
   virtual void close() = 0;
 };
 
-// Back-ends, in the order detection tries them. Each returns nullptr when it
-// is not part of this build.
-std::unique_ptr<Display> make_window_display();
-std::unique_ptr<Display> make_terminal_display();
-std::unique_ptr<Display> make_headless_display();
+// `display` opened; nullptr, with the reason in *why, when it cannot start.
+std::unique_ptr<Display> opened(std::unique_ptr<Display> display, std::string *why);
 
-// The back-end named by EGASCENE_DISPLAY (auto, window, terminal, headless),
-// already opened; nullptr when none can start.
+// One back-end of this build. Each back-end's build adds its entry
+// (egascene_add_display in platform/host/displays.cmake), and the build
+// generates the table from them, in the order they were added.
+struct Backend {
+  const char *name;  // the EGASCENE_DISPLAY value that picks it
+  bool detected;     // tried, in table order, when none is named
+  std::unique_ptr<Display> (*open)(std::string *why);
+};
+
+std::span<const Backend> backends();
+
+struct Detection {
+  std::unique_ptr<Display> display;  // opened; nullptr when none could start
+  std::string why;                   // when none: why each one tried was not used
+};
+
+// The back-end named by `wanted` (a back-end's name, or "auto", empty or null
+// for the first detected one that starts).
+Detection detect(const char *wanted);
+
+// detect() for EGASCENE_DISPLAY. On standard error, one line each: an
+// invalid EGASCENE_FPS with the rate used instead, and, when no display
+// starts, why. The program's own start-up error line stays alone on
+// standard output.
 std::unique_ptr<Display> detect_display();
 
 }  // namespace host

@@ -132,7 +132,8 @@ void initgraph(int16_t *graphdriver, int16_t *graphmode, const char *pathtodrive
   if (g.running) restorecrtmode();
   if (g.forced) {
     g.display = std::move(g.forced);
-    if (!g.display->open()) g.display.reset();
+    std::string why;
+    if (!g.display->open(&why)) g.display.reset();
   } else if (*graphdriver == 0) {
     g.display = detect_display();
   }

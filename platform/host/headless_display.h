@@ -13,7 +13,7 @@ namespace host {
 class HeadlessDisplay : public Display {
  public:
   explicit HeadlessDisplay(int fps) : pacer_(fps) {}
-  bool open() override { return true; }
+  bool open(std::string *) override { return true; }
   void show(const std::uint8_t *) override { pacer_.wait(); }
   void poll() override {}
   void close() override {}

@@ -13,12 +13,15 @@ Pacer::Pacer(int fps) : fps_(fps) {
   if (fps_ > 0) period_ = std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(1)) / fps_;
 }
 
-int Pacer::fps_from_environment() {
+int Pacer::fps_from_environment(std::string *problem) {
   const char *text = std::getenv("EGASCENE_FPS");
-  if (!text || !*text) return 70;
+  if (!text || !*text) return kDefaultFps;
   char *end = nullptr;
   long v = std::strtol(text, &end, 10);
-  if (*end != 0 || v < 0 || v > 1000) return 70;
+  if (*end != 0 || v < 0 || v > 1000) {
+    if (problem) *problem = std::string("EGASCENE_FPS=") + text + " is not a whole number from 0 to 1000";
+    return kDefaultFps;
+  }
   return static_cast<int>(v);
 }
 

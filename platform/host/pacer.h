@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <string>
 
 namespace host {
 
@@ -13,8 +14,10 @@ class Pacer {
 
   // 0 frames per second: unpaced.
   explicit Pacer(int fps);
-  // EGASCENE_FPS: 1 to 1000, or 0 for unpaced; 70 when unset or not a number.
-  static int fps_from_environment();
+  // EGASCENE_FPS: 1 to 1000, or 0 for unpaced; kDefaultFps when unset or
+  // invalid, and then, if it was set, what is wrong with it in *problem.
+  static int fps_from_environment(std::string *problem = nullptr);
+  static constexpr int kDefaultFps = 70;
 
   int fps() const { return fps_; }
   // The moment the next frame may begin; call once per shown page.

@@ -27,9 +27,15 @@ constexpr int kIn = STDIN_FILENO;
 constexpr int kOut = STDOUT_FILENO;
 constexpr auto kEscWait = std::chrono::milliseconds(kEscWaitMs);
 
-bool interactive() {
+// Null when both sides are an interactive terminal that can show the
+// picture, else what is missing.
+const char *not_interactive() {
   const char *term = std::getenv("TERM");
-  return isatty(kIn) && isatty(kOut) && term && *term && std::strcmp(term, "dumb") != 0;
+  if (!isatty(kIn)) return "standard input is not a terminal";
+  if (!isatty(kOut)) return "standard output is not a terminal";
+  if (!term || !*term) return "TERM is not set";
+  if (std::strcmp(term, "dumb") == 0) return "TERM=dumb cannot show the picture";
+  return nullptr;
 }
 
 Layout measure() {
@@ -64,8 +70,15 @@ class TerminalDisplay final : public host::Display {
 
   // Only looks: nothing is written and no mode changes until the first page
   // is shown, so a start-up error still meets the terminal as it was.
-  bool open() override {
-    if (!interactive() || tcgetattr(kIn, &saved_) != 0) return false;
+  bool open(std::string *why) override {
+    if (const char *missing = not_interactive()) {
+      *why = missing;
+      return false;
+    }
+    if (tcgetattr(kIn, &saved_) != 0) {
+      *why = std::string("cannot read the terminal's modes: ") + std::strerror(errno);
+      return false;
+    }
     opened_ = true;
     return true;
   }
@@ -170,6 +183,8 @@ class TerminalDisplay final : public host::Display {
 
 namespace host {
 
-std::unique_ptr<Display> make_terminal_display() { return std::make_unique<terminal::TerminalDisplay>(); }
+std::unique_ptr<Display> open_terminal_display(std::string *why) {
+  return opened(std::make_unique<terminal::TerminalDisplay>(), why);
+}
 
 }  // namespace host

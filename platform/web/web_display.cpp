@@ -56,7 +56,7 @@ class WebDisplay : public Display {
  public:
   explicit WebDisplay(int fps) : pacer_(fps) {}
 
-  bool open() override {
+  bool open(std::string *) override {
     web_open(reinterpret_cast<std::uint8_t *>(rgba), kWidth, kHeight);
     return true;
   }
@@ -87,9 +87,8 @@ class WebDisplay : public Display {
 
 }  // namespace
 
-// In the browser the canvas is the window.
-std::unique_ptr<Display> make_window_display() {
-  return std::make_unique<WebDisplay>(Pacer::fps_from_environment());
+std::unique_ptr<Display> open_canvas_display(std::string *why) {
+  return opened(std::make_unique<WebDisplay>(Pacer::fps_from_environment()), why);
 }
 
 }  // namespace host

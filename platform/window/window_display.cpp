@@ -55,7 +55,7 @@ class WindowDisplay final : public Display {
   // and SDL must not wait on a connection that may be dead.
   ~WindowDisplay() override = default;
 
-  bool open() override;
+  bool open(std::string *why) override;
   void show(const std::uint8_t *pixels) override;
   void poll() override;
   void close() override;
@@ -98,15 +98,32 @@ SDL_Window *WindowDisplay::create_window() {
   return w;
 }
 
-bool WindowDisplay::open() {
+bool WindowDisplay::open(std::string *why) {
   // No display server named: nothing to open. Asking SDL anyway would have its
   // Wayland probe print complaints on a plain terminal session.
-  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) return false;
+  const bool x11_named = std::getenv("DISPLAY"), wayland_named = std::getenv("WAYLAND_DISPLAY");
+  if (!std::getenv("SDL_VIDEODRIVER")) {
+    if (!x11_named && !wayland_named) {
+      *why = "no DISPLAY or WAYLAND_DISPLAY set";
+      return false;
+    }
+    // Only the server named, so that a failure is its own and no other probe speaks.
+    if (x11_named != wayland_named) SDL_SetHint(SDL_HINT_VIDEODRIVER, x11_named ? "x11" : "wayland");
+  }
   // The host start-up answers SIGINT and SIGTERM itself.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    *why = std::string("SDL video init failed: ") + SDL_GetError();
+    return false;
+  }
   video_ = true;
-  if (!is_windowing_driver(SDL_GetCurrentVideoDriver()) || !(window_ = create_window())) {
+  if (!is_windowing_driver(SDL_GetCurrentVideoDriver())) {
+    *why = std::string("SDL's video driver '") + SDL_GetCurrentVideoDriver() + "' is not a desktop's";
+    close();
+    return false;
+  }
+  if (!(window_ = create_window())) {
+    *why = std::string("no window: ") + SDL_GetError();
     close();
     return false;
   }
@@ -125,6 +142,7 @@ bool WindowDisplay::open() {
     if (texture_) SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
   }
   if (!window_ || (renderer_ && !texture_)) {
+    *why = std::string(window_ ? "no texture: " : "no window: ") + SDL_GetError();
     close();
     return false;
   }
@@ -303,6 +321,8 @@ void WindowDisplay::save_screenshot() {
 
 }  // namespace
 
-std::unique_ptr<Display> make_window_display() { return std::make_unique<WindowDisplay>(Pacer::fps_from_environment()); }
+std::unique_ptr<Display> open_window_display(std::string *why) {
+  return opened(std::make_unique<WindowDisplay>(Pacer::fps_from_environment()), why);
+}
 
 }  // namespace host

@@ -16,7 +16,7 @@ struct StopRun {};
 class CountingDisplay : public host::Display {
  public:
   explicit CountingDisplay(DisplayCounts *counts) : counts_(counts) {}
-  bool open() override { return true; }
+  bool open(std::string *) override { return true; }
   void show(const std::uint8_t *) override { counts_->shows++; }
   void poll() override { counts_->polls++; }
   void close() override { counts_->closes++; }
