@@ -85,7 +85,10 @@ class TerminalDisplay final : public host::Display {
 
   void show(const std::uint8_t *pixels) override {
     if (opened_ && !in_session() && enter_session(kIn, kOut, saved_)) resize(measure());
-    if (in_session()) draw(pixels);
+    if (in_session()) {
+      hold_session();
+      draw(pixels);
+    }
     wait_reading_keys(pacer_.next_deadline());
   }
 
@@ -132,19 +135,37 @@ class TerminalDisplay final : public host::Display {
       timespec timeout{static_cast<time_t>(left.count() / 1000000000), static_cast<long>(left.count() % 1000000000)};
       pollfd p{reading() ? kIn : -1, POLLIN, 0};
       int ready = ::ppoll(&p, 1, &timeout, nullptr);
-      if (ready > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) && !(p.revents & POLLIN)) input_gone_ = true;
-      if (ready > 0 && (p.revents & POLLIN)) read_keys();
+      // A signal: after a stop, the terminal is taken back at once.
+      if (ready < 0 && errno == EINTR) hold_session();
+      if (ready > 0) read_keys();
     }
   }
 
   // Keys are read only from the terminal in raw mode, and while it is there.
   bool reading() const { return in_session() && !input_gone_; }
 
+  // Reads only what the terminal holds, so that no read waits, whatever mode
+  // another program left the terminal in and without making the descriptor
+  // (shared with the shell) non-blocking: poll(2) says whether there is
+  // input, FIONREAD how much (in canonical mode, whole lines only; what is
+  // typed there waits until the terminal is raw again).
   void read_keys() {
-    if (!reading()) return;
-    for (;;) {
+    while (reading()) {
       if (pending_ == sizeof input_) decode_keys(Clock::now() + kEscWait);  // full: settle what waits
-      ssize_t n = ::read(kIn, input_ + pending_, sizeof input_ - pending_);
+      pollfd p{kIn, POLLIN, 0};
+      int ready = ::poll(&p, 1, 0);
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready <= 0) return;
+      if (!(p.revents & POLLIN)) {
+        input_gone_ = (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+        return;
+      }
+      // Where FIONREAD counts nothing (an end-of-file line), one byte: poll
+      // said a read returns at once.
+      int held = 0;
+      if (ioctl(kIn, FIONREAD, &held) != 0 || held < 1) held = 1;
+      std::size_t want = std::min(sizeof input_ - pending_, static_cast<std::size_t>(held));
+      ssize_t n = ::read(kIn, input_ + pending_, want);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0 && errno != EAGAIN) input_gone_ = true;
       if (n <= 0) return;
@@ -173,7 +194,7 @@ class TerminalDisplay final : public host::Display {
   termios saved_{};
   bool opened_ = false;
   bool input_gone_ = false;
-  std::uint8_t input_[256];
+  std::uint8_t input_[kMaxStringBytes];
   std::size_t pending_ = 0;
   Clock::time_point last_input_{};
 };

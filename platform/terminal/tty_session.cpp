@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 
 namespace terminal {
 namespace {
@@ -26,13 +27,16 @@ constexpr int kSignalSlots = 65;
 // Everything the handlers touch: fixed storage, set before they are installed.
 struct Session {
   int in = -1, out = -1;
-  termios saved{}, raw{};
+  // `held`: the raw modes as the terminal reports them once set, to tell
+  // when someone else changed them.
+  termios saved{}, raw{}, held{};
   struct sigaction previous[kSignalSlots]{};
-  struct sigaction previous_winch {}, previous_tstp {};
+  struct sigaction previous_winch {}, previous_tstp {}, previous_cont {};
 };
 Session session;
 volatile std::sig_atomic_t active = 0;
 volatile std::sig_atomic_t redraw_requested = 0;
+volatile std::sig_atomic_t continued = 0;
 
 void write_all(int fd, const char *text, std::size_t length) {
   while (length > 0) {
@@ -52,9 +56,15 @@ void give_back(int when) {
   errno = saved_errno;
 }
 
-void take_over() {
-  tcsetattr(session.in, TCSANOW, &session.raw);
-  write_all(session.out, kEnter, sizeof kEnter - 1);
+bool same_modes(const termios &a, const termios &b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+         std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+bool set_raw() {
+  if (tcsetattr(session.in, TCSANOW, &session.raw) != 0) return false;
+  if (tcgetattr(session.in, &session.held) != 0) session.held = session.raw;
+  return true;
 }
 
 extern "C" void on_fatal_signal(int sig, siginfo_t *info, void *) {
@@ -71,9 +81,14 @@ extern "C" void on_fatal_signal(int sig, siginfo_t *info, void *) {
 
 extern "C" void on_winch(int) { redraw_requested = 1; }
 
+// Any stop ends with SIGCONT, the uncatchable SIGSTOP too: whoever had the
+// terminal meanwhile may have changed it.
+extern "C" void on_cont(int) { continued = 1; }
+
 // Ctrl-Z is off in raw mode, but a stop sent by another process must not
 // leave the shell with a raw terminal: give it back, stop, and take it again
-// on continuing.
+// on continuing (also when the stop is not carried out, as in a process
+// group without a shell, and no SIGCONT comes).
 extern "C" void on_tstp(int) {
   int saved_errno = errno;
   if (active) give_back(TCSANOW);
@@ -92,8 +107,7 @@ extern "C" void on_tstp(int) {
   sigemptyset(&again.sa_mask);
   again.sa_flags = SA_RESTART;
   sigaction(SIGTSTP, &again, nullptr);
-  if (active) take_over();
-  redraw_requested = 1;
+  continued = 1;
   errno = saved_errno;
 }
 
@@ -112,8 +126,11 @@ termios raw_mode(const termios &saved) {
   raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);  // ISIG stays: Ctrl-C
   raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
   raw.c_cflag |= CS8;
-  // Reads never wait; the display waits in poll(2) instead.
-  raw.c_cc[VMIN] = 0;
+  // The display reads only what poll(2) and FIONREAD say is there, so these
+  // are for whoever reads the terminal while the program is stopped (SIGSTOP
+  // cannot be caught to give the terminal back): a shell that keeps the
+  // modes it finds must wait for a key, not read an end of file and exit.
+  raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   // Only Ctrl-C stays a signal key: Ctrl-\ would dump core and Ctrl-Z stop
   // the program with the terminal raw; both come in as keys instead.
@@ -133,7 +150,7 @@ bool enter_session(int in, int out, const termios &saved) {
   session.out = out;
   session.saved = saved;
   session.raw = raw_mode(saved);
-  if (tcsetattr(in, TCSANOW, &session.raw) != 0) return false;
+  if (!set_raw()) return false;
   for (int sig : kFatalSignals) {
     sigaction(sig, nullptr, &session.previous[sig]);
     if (session.previous[sig].sa_handler == SIG_IGN) continue;  // cannot end the program
@@ -145,6 +162,8 @@ bool enter_session(int in, int out, const termios &saved) {
   }
   install(SIGWINCH, on_winch, &session.previous_winch);
   install(SIGTSTP, on_tstp, &session.previous_tstp);
+  install(SIGCONT, on_cont, &session.previous_cont);
+  continued = 0;
   active = 1;
   write_all(out, kEnter, sizeof kEnter - 1);
   redraw_requested = 0;
@@ -159,9 +178,23 @@ void leave_session() {
   for (int sig : kFatalSignals) sigaction(sig, &session.previous[sig], nullptr);
   sigaction(SIGWINCH, &session.previous_winch, nullptr);
   sigaction(SIGTSTP, &session.previous_tstp, nullptr);
+  sigaction(SIGCONT, &session.previous_cont, nullptr);
 }
 
 bool in_session() { return active != 0; }
+
+void hold_session() {
+  if (!active) return;
+  termios now{};
+  bool changed = tcgetattr(session.in, &now) == 0 && !same_modes(now, session.held);
+  if (!continued && !changed) return;
+  continued = 0;
+  // In the background this stops the program (SIGTTOU) until it is in
+  // front again, and continued once more.
+  set_raw();
+  write_all(session.out, kEnter, sizeof kEnter - 1);
+  redraw_requested = 1;
+}
 
 bool take_redraw_request() {
   if (!redraw_requested) return false;

@@ -1,7 +1,9 @@
 // The terminal taken over for the picture and given back exactly as it was:
 // raw keyboard (signals kept, so Ctrl-C still ends the program cleanly), the
 // alternate screen, no cursor. A crash or stop signal gives the terminal back
-// before the signal does what it would have done. One session per process.
+// before the signal does what it would have done; a terminal taken away (the
+// program continued after any stop, modes changed by another program) is
+// taken back. One session per process.
 #pragma once
 
 #include <termios.h>
@@ -15,8 +17,12 @@ bool enter_session(int in, int out, const termios &saved);
 // Gives the terminal back and removes the signal handlers; idempotent.
 void leave_session();
 bool in_session();
-// True once after the terminal changed size or came back from a stop: the
-// screen must be measured and drawn afresh.
+// Takes the terminal back where it was taken away: after the program was
+// continued, however it was stopped, or when its modes are no longer those
+// the session set. Call between frames; a redraw is then requested.
+void hold_session();
+// True once after the terminal changed size or was taken back: the screen
+// must be measured and drawn afresh.
 bool take_redraw_request();
 
 }  // namespace terminal

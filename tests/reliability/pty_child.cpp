@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 
@@ -118,17 +120,44 @@ void PtyChild::hang_up() {
   master_ = -1;
 }
 
-bool PtyChild::wait_for_output(const std::string &text, double timeout_seconds) {
+namespace {
+
+// The state letter of /proc/PID/stat: R, S, T (stopped), Z...
+char process_state(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::size_t name_end = stat.rfind(')');
+  return name_end != std::string::npos && name_end + 2 < stat.size() ? stat[name_end + 2] : '?';
+}
+
+}  // namespace
+
+// False as soon as the program has ended.
+bool PtyChild::wait_until(const std::function<bool()> &done, double timeout_seconds) {
   auto deadline = Clock::now() + std::chrono::duration<double>(timeout_seconds);
   while (Clock::now() < deadline) {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (output_.find(text) != std::string::npos) return true;
-    }
+    if (done()) return true;
     if (!running()) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   return false;
+}
+
+bool PtyChild::wait_for_output(const std::string &text, double timeout_seconds, std::size_t from) {
+  return wait_until(
+      [&] {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return output_.size() > from && output_.find(text, from) != std::string::npos;
+      },
+      timeout_seconds);
+}
+
+bool PtyChild::wait_for_output_beyond(std::size_t size, double timeout_seconds) {
+  return wait_until([&] { return output_size() > size; }, timeout_seconds);
+}
+
+bool PtyChild::wait_until_stopped(double timeout_seconds) {
+  return wait_until([&] { return process_state(pid()) == 'T'; }, timeout_seconds);
 }
 
 Outcome PtyChild::wait(double timeout_seconds) {
@@ -151,6 +180,8 @@ termios PtyChild::state() const {
   tcgetattr(slave_, &t);
   return t;
 }
+
+void PtyChild::set_state(const termios &t) { tcsetattr(slave_, TCSANOW, &t); }
 
 bool same_terminal_state(const termios &a, const termios &b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&

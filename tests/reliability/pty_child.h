@@ -8,6 +8,7 @@
 #include <termios.h>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -35,18 +36,26 @@ class PtyChild {
   std::size_t output_size();
   // Closes the terminal's other side, as a terminal window closing does.
   void hang_up();
-  // Waits until the program has written `text` to the terminal.
-  bool wait_for_output(const std::string &text, double timeout_seconds);
+  // Waits until the program has written `text` to the terminal, at or after
+  // byte `from` of what it wrote.
+  bool wait_for_output(const std::string &text, double timeout_seconds, std::size_t from = 0);
+  // Waits until the program has written more than `size` bytes in all.
+  bool wait_for_output_beyond(std::size_t size, double timeout_seconds);
+  // Waits until the program is stopped by a signal.
+  bool wait_until_stopped(double timeout_seconds);
   bool running() { return process_.running(); }
   void send(int sig) { process_.send(sig); }
   Outcome wait(double timeout_seconds);  // out: what it wrote to the terminal
 
   // The terminal's state now, and as it was before the program started.
   termios state() const;
+  // Sets the terminal's modes, as a shell or another program on it does.
+  void set_state(const termios &t);
   const termios &initial_state() const { return initial_; }
 
  private:
   void drain();
+  bool wait_until(const std::function<bool()> &done, double timeout_seconds);
 
   Process process_;
   int master_ = -1, slave_ = -1;

@@ -1,8 +1,9 @@
 // Faults around the terminal back-end on a terminal of the test's own: sizes
 // changing at random moments (zero and one cell among them), a terminal that
 // reports no size at all, stop signals at random moments, the terminal
-// closing under the program. It never crashes or hangs, and whenever it ends
-// the terminal is as it was found: same modes, the alternate screen left.
+// closing under the program, the terminal taken away by a stop or by another
+// program. It never crashes or hangs, and whenever it ends the terminal is as
+// it was found: same modes, the alternate screen left.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -152,6 +153,95 @@ TEST(TerminalFaults, PastedMegabyteIsTakenWithoutStalling) {
   EXPECT_GT(t.program->output_size(), drawn) << "the view did not turn after the paste";
   t.program->send(SIGTERM);
   expect_given_back(*t.program, t.program->wait(10), "after a pasted megabyte");
+}
+
+// Ways the terminal is taken from the program while it runs: `take` takes
+// it, `give` hands it back where that is a step of its own, and an ending
+// comes between the two.
+struct Interruption {
+  const char *name;
+  void (*take)(PtyChild &);
+  void (*give)(PtyChild &);
+};
+
+// A stop the program cannot catch; as a shell does, the terminal gets the
+// shell's own modes back while the program is stopped, then `fg` continues it.
+void stop_for_the_shell(PtyChild &p) {
+  p.send(SIGSTOP);
+  EXPECT_TRUE(p.wait_until_stopped(10));
+  p.set_state(p.initial_state());
+}
+void continue_in_front(PtyChild &p) { p.send(SIGCONT); }
+// Another program on the terminal puts it back into canonical mode, with echo.
+void cook(PtyChild &p) { p.set_state(p.initial_state()); }
+// The program's process group has no shell here, so the kernel does not
+// carry out this stop: the program gives the terminal back and goes on.
+void stop_that_is_not_carried_out(PtyChild &p) { p.send(SIGTSTP); }
+void nothing(PtyChild &) {}
+
+const Interruption kInterruptions[] = {
+    {"SIGSTOP, the shell's modes, SIGCONT", stop_for_the_shell, continue_in_front},
+    {"canonical mode set by another program", cook, nothing},
+    {"SIGTSTP not carried out", stop_that_is_not_carried_out, nothing},
+};
+
+bool raw(const termios &t) { return (t.c_lflag & (ICANON | ECHO)) == 0; }
+
+bool wait_until_raw(PtyChild &p, double seconds) {
+  for (auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+       std::chrono::steady_clock::now() < end; sleep_ms(2))
+    if (raw(p.state())) return true;
+  return false;
+}
+
+// The program takes the terminal back: raw mode, the alternate screen and
+// a new picture; then keys still turn the view, and Esc ends it.
+TEST(TerminalFaults, TerminalTakenAwayIsTakenBackAndTheProgramGoesOn) {
+  for (const Interruption &how : kInterruptions) {
+    OnTerminal t(80, 24);
+    PtyChild &p = *t.program;
+    ASSERT_TRUE(p.wait_for_output(kEnterScreen, 10)) << how.name;
+    sleep_ms(200);
+    std::size_t before = p.output_size();
+    how.take(p);
+    how.give(p);
+    EXPECT_TRUE(wait_until_raw(p, 5)) << how.name << ": the terminal stays in the mode it was put in";
+    EXPECT_TRUE(p.wait_for_output(kEnterScreen, 5, before)) << how.name << ": the picture was not taken back";
+    sleep_ms(200);
+    std::size_t drawn = p.output_size();
+    EXPECT_EQ(p.type("\x1bOP", 5), 3u);  // F1: the view swings round
+    EXPECT_TRUE(p.wait_for_output_beyond(drawn, 5)) << how.name << ": no new frame after a key";
+    EXPECT_EQ(p.type("\x1b", 5), 1u);
+    expect_given_back(p, p.wait(10), how.name);
+  }
+}
+
+// Esc, Ctrl-C, SIGTERM and SIGHUP come while the terminal is away (the
+// stopped program gets them before it is continued); at one frame a second
+// the program has not looked at the terminal since. Each ends it cleanly.
+TEST(TerminalFaults, EachEndingEndsTheProgramWhileTheTerminalIsAway) {
+  const struct {
+    const char *name;
+    void (*end)(PtyChild &);
+  } endings[] = {
+      {"Esc", [](PtyChild &p) { EXPECT_EQ(p.type("\x1b", 5), 1u); }},
+      {"Ctrl-C", [](PtyChild &p) { EXPECT_EQ(p.type("\x03", 5), 1u); }},
+      {"SIGTERM", [](PtyChild &p) { p.send(SIGTERM); }},
+      {"SIGHUP", [](PtyChild &p) { p.send(SIGHUP); }},
+  };
+  for (const Interruption &how : kInterruptions)
+    for (const auto &ending : endings) {
+      std::string what = std::string(how.name) + ", then " + ending.name;
+      OnTerminal t(80, 24, "1");
+      PtyChild &p = *t.program;
+      ASSERT_TRUE(p.wait_for_output(kEnterScreen, 10)) << what;
+      sleep_ms(100);
+      how.take(p);
+      ending.end(p);
+      how.give(p);
+      expect_given_back(p, p.wait(10), what);
+      if (HasFailure()) return;
+    }
 }
 
 }  // namespace

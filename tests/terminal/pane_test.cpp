@@ -218,6 +218,38 @@ TEST_F(TerminalPane, CrashSignalGivesTheTerminalBack) {
   }
 }
 
+// Stopped from outside and brought back with the shell's fg: the picture
+// comes back on the alternate screen, and Esc still ends the program
+// cleanly. SIGSTOP cannot be caught, so this shell (which keeps the modes it
+// finds) meets a raw terminal: it waits for a line, and fg ends with Ctrl-J.
+TEST_F(TerminalPane, StoppedAndBroughtBackByTheShellsFg) {
+  for (int sig : {SIGSTOP, SIGTSTP}) {
+    Pane pane(80, 24, dir_);
+    std::filesystem::remove(file("pid"));
+    std::filesystem::remove(file("after"));
+    pane.run(std::string("cd ") + EGASCENE_BUILD_DIR + "; stty -g > " + file("before"));
+    pane.run("EGASCENE_DISPLAY=terminal sh -c 'echo $$ > " + file("pid") + "; exec \"$0\"' " + EGASCENE_BINARY);
+    ASSERT_TRUE(pane.wait_for(horizon_shown)) << "signal " << sig;
+    ASSERT_EQ(kill(program_pid(), sig), 0);
+    auto stopped_shown = [](const Screen &s) {
+      for (int row = 0; row < s.rows(); row++)
+        if (s.text(row).find("Stopped") != std::string::npos) return true;
+      return false;
+    };
+    ASSERT_TRUE(pane.wait_for(stopped_shown)) << "signal " << sig << ": the shell did not see the program stop";
+    pane.keys({"fg", "C-j"});
+    // Drawn afresh: the shell's lines are gone from the picture's screen.
+    EXPECT_TRUE(pane.wait_for([&](const Screen &s) {
+      return horizon_shown(s) && !stopped_shown(s) && pane.query("#{alternate_on} #{cursor_flag}") == "1 0";
+    })) << "signal " << sig << ": the picture did not come back";
+    pane.keys({"Escape"});
+    ASSERT_TRUE(pane.wait_for([&](const Screen &) { return pane.query("#{alternate_on}") == "0"; }))
+        << "signal " << sig << ": Esc did not end the program";
+    pane.run("echo status=$?; stty -g > " + file("after"));
+    expect_shell_back(pane, "status=0");
+  }
+}
+
 // Without a terminal on both sides, or on a terminal that cannot show the
 // picture, there is no adapter, as before.
 TEST_F(TerminalPane, WithoutAnInteractiveTerminalTheStartFails) {
