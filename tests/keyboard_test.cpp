@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "platform/key_read.h"
 #include "platform/keyboard.h"
 #include "platform/pc_keys.h"
 #include "tests/harness.h"
+#include "world/world.h"
 
 namespace {
 
@@ -37,6 +41,67 @@ TEST_F(KeyboardBuffer, AZeroKeyWordStillCountsAsWaiting) {
   EXPECT_NE(bioskey(1), 0);
   EXPECT_EQ(bioskey(0), 0);
   EXPECT_EQ(kbhit(), 0);
+}
+
+// What BIOS functions 1 and 0 make of the stored word at the buffer's head.
+struct ReadCase {
+  const char *rule;
+  uint16_t stored;
+  int32_t read;  // -1: passed over
+};
+
+const ReadCase kReads[] = {
+    {"F11AndF12ArePassedOver", 0x8500, -1},
+    {"F12", 0x8600, -1},
+    {"AltGreyLeftIsPassedOver", 0x9B00, -1},
+    {"EveryScanCodeAbove84", 0xFFFF, -1},
+    {"ScanCode84IsKept", 0x8400, 0x8400},
+    {"CharacterF0WithAScanCodeIsPassedOver", 0x48F0, -1},
+    {"CharacterF0AloneIsKept", 0x00F0, 0x00F0},
+    {"GreyUpReadsAsUp", 0x48E0, 0x4800},
+    {"GreyCtrlLeftReadsAsCtrlLeft", 0x73E0, 0x7300},
+    {"CharacterE0WithF1sScanCodeReadsAsF1", 0x3BE0, 0x3B00},
+    {"CharacterE0AloneIsKept", 0x00E0, 0x00E0},
+    {"KeypadEnter", 0xE00D, 0x1C0D},
+    {"CtrlKeypadEnter", 0xE00A, 0x1C0A},
+    {"KeypadSlash", 0xE02F, 0x352F},
+    {"ScanCodeE0WithAnyOtherCharacter", 0xE03F, 0x353F},
+    {"ScanCodeE0WithCharacterF0", 0xE0F0, 0x35F0},
+    {"ZeroWord", 0x0000, 0x0000},
+    {"PlainWord", 0x4B00, 0x4B00},
+};
+
+void PrintTo(const ReadCase &c, std::ostream *os) { *os << c.rule; }
+
+class BiosRead : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(BiosRead, GivesTheWordOrPassesOverIt) { EXPECT_EQ(keys::read_word(GetParam().stored), GetParam().read); }
+
+INSTANTIATE_TEST_SUITE_P(Rules, BiosRead, testing::ValuesIn(kReads),
+                         [](const auto &info) { return std::string(info.param.rule); });
+
+// The services read the buffer through the rule: a word passed over is gone,
+// and the next one is read in the same call.
+TEST_F(KeyboardBuffer, WordsPassedOverCostNoRead) {
+  for (uint16_t w : {0x8500, 0x48F0, 0x353F, 0x8600}) host::type_key(w);
+  EXPECT_EQ(bioskey(1), 0x353F);
+  EXPECT_EQ(host::key_buffer().size(), 2);
+  EXPECT_EQ(bioskey(0), 0x353F);
+  EXPECT_EQ(kbhit(), 0);
+  EXPECT_TRUE(host::key_buffer().empty());
+  host::type_key(0x48E0);
+  EXPECT_NE(kbhit(), 0);
+  EXPECT_EQ(bioskey(0), 0x4800);
+}
+
+// F11 and then ? typed before one frame: the camera comes nearer in that frame.
+TEST_F(KeyboardBuffer, AKeyAfterAPassedOverWordActsInTheSameFrame) {
+  harness::reset_world();
+  host::type_key(0x8500);
+  harness::press(0x353F);
+  EXPECT_EQ(world::viewpoint_distance, -24);
+  EXPECT_TRUE(host::key_buffer().empty());
+  harness::reset_world();
 }
 
 TEST(PcKeys, UsLayoutKeyWords) {

@@ -139,7 +139,7 @@ TEST_F(Steering, KeysOutsideTheTableAreTakenAndChangeNothing) {
       0x2368, 0x256B, 0x326D, 0x1970,          // h k m p
       0x3920, 0x4100, 0x4200, 0x4300, 0x4400,  // space, F7 to F10
       0x1E41, 0x3042, 0x2E43, 0x2044,          // A B C D
-      0x48E0,                                  // character 0xE0: negative, although its scan code is Up's
+      0x00E0,                                  // character 0xE0 alone: negative
       0x00C8, 0x1C0D, 0x0000, 0x8500,          // character 200, Enter, a zero word, F11
   };
   harness::WorldState start = harness::capture_world();

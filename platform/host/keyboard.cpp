@@ -1,9 +1,11 @@
 // The keyboard services over the in-memory key buffer, which the back-ends
 // fill as keys are typed. Reading a key first lets the display deliver what
-// has arrived, and ends the program when a quit was asked for.
+// has arrived, and ends the program when a quit was asked for. The buffer is
+// read as the BIOS reads its own (platform/key_read.h).
 #include <csignal>
 
 #include "platform/host/host.h"
+#include "platform/key_read.h"
 #include "platform/keyboard.h"
 
 namespace host {
@@ -15,6 +17,20 @@ volatile std::sig_atomic_t quit_flag = 0;
 void poll_keys() {
   poll_display();
   end_if_quit_requested();
+}
+
+// The word a read would give, words the read passes over taken out first;
+// false when none is left. Passing over costs no frame: the next word is
+// read in the same call.
+bool next_word(std::uint16_t *word) {
+  for (; !key_words.empty(); key_words.take()) {
+    std::int32_t read = keys::read_word(key_words.peek());
+    if (read >= 0) {
+      *word = static_cast<std::uint16_t>(read);
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -30,16 +46,21 @@ using namespace host;
 
 int kbhit(void) {
   poll_keys();
-  return key_words.empty() ? 0 : 1;
+  std::uint16_t w;
+  return next_word(&w) ? 1 : 0;
 }
 
 int bioskey(int cmd) {
   poll_keys();
+  std::uint16_t w;
   if (cmd == 1) {
-    if (key_words.empty()) return 0;
-    std::uint16_t w = key_words.peek();
+    if (!next_word(&w)) return 0;
     return w != 0 ? w : -1;  // a waiting 0x0000 word still reads as "waiting"
   }
-  if (cmd == 0) return key_words.take();
+  if (cmd == 0) {
+    if (!next_word(&w)) return 0;
+    key_words.take();
+    return w;
+  }
   return 0;
 }

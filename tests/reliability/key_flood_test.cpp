@@ -75,7 +75,7 @@ TEST(KeyFlood, MillionKeysAtOnceKeepFifteen) {
 // full, one word is taken and one kept per frame, and the pictures' work is
 // that of a run without any key.
 TEST(KeyFlood, MillionKeysBeforeEveryFrameCostNothingExtra) {
-  const std::vector<std::uint16_t> idle = {pc_keys::kSpace, 0x4100, 0x4400, 0x2368, 0x2E80, 0x00FF, 0x3BE0, 0x0000};
+  const std::vector<std::uint16_t> idle = {pc_keys::kSpace, 0x4100, 0x4400, 0x2368, 0x2E80, 0x00FF, 0x00E0, 0x0000};
   Typist flood(idle, kMillion, 0);
   Counts flooded = run(flood);
   Typist none(idle, 0, 0);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <random>
 
+#include "platform/key_read.h"
 #include "platform/pc_keys.h"
 
 namespace reliability {
@@ -40,10 +41,16 @@ class KeyStream {
       std::uint8_t c = static_cast<std::uint8_t>(0x21 + pick(0x7F - 0x21));
       return pc_keys::key_word_for_char(c);
     }
-    if (kind < 85) return static_cast<std::uint16_t>(pick(256) << 8 | (128 + pick(128)));  // 128 to 255
-    if (kind < 90) return 0;                                                                // the zero word
-    std::uint16_t w = static_cast<std::uint16_t>(rng_());                                  // any other word
-    int code = (w & 0xFF) ? (w & 0xFF) : w >> 8;
+    if (kind < 85) return not_esc(static_cast<std::uint16_t>(pick(256) << 8 | (128 + pick(128))));  // 128 to 255
+    if (kind < 90) return 0;                                                                         // the zero word
+    return not_esc(static_cast<std::uint16_t>(rng_()));                                             // any other word
+  }
+
+  // A word that the keyboard read gives as Esc (0x1BE0 reads as 0x1B00)
+  // would end the run: it becomes Space.
+  static std::uint16_t not_esc(std::uint16_t w) {
+    std::int32_t read = keys::read_word(w);
+    int code = read < 0 ? 0 : (read & 0xFF) ? (read & 0xFF) : read >> 8;
     return code == 27 ? pc_keys::kSpace : w;
   }
 

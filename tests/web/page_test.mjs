@@ -189,12 +189,13 @@ describe('the page in Chromium', () => {
   it('computes the same bits as the host build', async () => {
     // Ten F2 bring the camera's yaw to 2.5 and four Left the heading to 0.8,
     // angles whose sine a C library may round differently in the last bit;
-    // then the cursor runs and stops. The world is taken as the page of
-    // frame 51 is shown: as frame 50 left it.
+    // then the cursor runs and stops. The speed-up comes as the grey Up
+    // stored after an F11, which the keyboard read passes over. The world is
+    // taken as the page of frame 51 is shown: as frame 50 left it.
     const page = await browser.newPage();
     await page.addInitScript(() => {
-      const [up, down, left, f2] = [0x4800, 0x5000, 0x4b00, 0x3c00];
-      const keysAt = { 1: Array(10).fill(f2), 12: [left, left, left, left, up], 40: [down, down] };
+      const [f11, greyUp, down, left, f2] = [0x8500, 0x48e0, 0x5000, 0x4b00, 0x3c00];
+      const keysAt = { 1: Array(10).fill(f2), 12: [left, left, f11, left, left, greyUp], 40: [down, down] };
       window.egasceneFrameHook = (shown, type) => {
         (keysAt[shown - 1] ?? []).forEach(type);
         if (shown === 52) window.worldAfter50 = [window.egascene.world(), window.egascene.worldTypes()];
@@ -203,7 +204,7 @@ describe('the page in Chromium', () => {
     await page.goto(url);
     await page.waitForFunction(() => window.worldAfter50);
     const [world, types] = await page.evaluate(() => window.worldAfter50);
-    const host = finalState('{F2*10} wait:10 {Left*4 Up} wait:27 {Down Down} wait:10');
+    const host = finalState('{F2*10} wait:10 {Left Left 0x8500 Left Left 0x48E0} wait:27 {Down Down} wait:10');
     assert.equal(host.frame, 50);
     // Every variable the trace shows, at its own width.
     const exact = (name, v) => (types[name] === 'float32' ? Math.fround(v) : v);
