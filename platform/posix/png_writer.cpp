@@ -2,7 +2,6 @@
 
 #include <png.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "platform/ega_palette.h"
+#include "platform/posix/output_file.h"
 
 namespace posix {
 namespace {
@@ -53,25 +53,24 @@ bool encode(std::FILE *file, const PngPicture &pic) {
 }  // namespace
 
 bool write_png(const std::string &path, const PngPicture &picture, std::string *error) {
-  std::string temp = path + ".part";
-  std::FILE *file = std::fopen(temp.c_str(), "wb");
-  if (!file) {
-    if (error) *error = path + ": " + std::strerror(errno);
+  OutputFile file;
+  std::string why;
+  if (!file.open(path, &why)) {
+    if (error) *error = why;
     return false;
   }
-  bool ok = encode(file, picture);
-  ok = (std::fflush(file) == 0) && ok;
-  int saved = errno;
-  ok = (std::fclose(file) == 0) && ok;
-  if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
-    saved = errno;
-    ok = false;
+  errno = 0;
+  if (!encode(file.stream(), picture)) {
+    const int code = errno;
+    file.abandon();
+    if (error) *error = path + ": " + (code ? std::strerror(code) : "cannot write the picture");
+    return false;
   }
-  if (!ok) {
-    std::remove(temp.c_str());
-    if (error) *error = path + ": " + (saved ? std::strerror(saved) : "cannot write the picture");
+  if (!file.commit(&why)) {
+    if (error) *error = why;
+    return false;
   }
-  return ok;
+  return true;
 }
 
 std::string next_numbered_name(const std::string &dir, const std::string &prefix) {

@@ -13,8 +13,8 @@ struct PngPicture {
   int per_unit_x = 1, per_unit_y = 1;
 };
 
-// Writes to a temporary file beside `path` and renames it into place, so that
-// a failed write leaves nothing behind. On failure returns false and says why.
+// Writes through an OutputFile: whole or not at all, and in place where
+// `path` is a FIFO or a device. On failure returns false and says why.
 bool write_png(const std::string &path, const PngPicture &picture, std::string *error);
 
 // The next free name prefix-0001.png, prefix-0002.png, ... in `dir`.

@@ -62,7 +62,8 @@ Child::Child(const std::vector<std::string> &argv, const std::string &cwd, const
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) signal(sig, SIG_DFL);
+    for (int sig = 1; sig < NSIG; sig++)
+      if (sig != SIGKILL && sig != SIGSTOP) signal(sig, SIG_DFL);
     harness::exec_with_env(argv, env);
   }
   process_.started(pid);

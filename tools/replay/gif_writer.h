@@ -1,12 +1,12 @@
 // An animated GIF in the 16 EGA colours, written frame by frame as the
-// frames come, and renamed into place only when it is complete.
+// frames come, through an OutputFile (whole or not at all).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "tools/replay/atomic_file.h"
+#include "platform/posix/output_file.h"
 
 struct GifFileType;
 
@@ -34,7 +34,7 @@ class GifWriter {
  private:
   bool fail(std::string *error, const char *what, int code);
 
-  AtomicFile file_;
+  posix::OutputFile file_;
   GifFileType *gif_ = nullptr;
   std::string path_;
   int width_ = 0, height_ = 0, frames_ = 0;

@@ -10,6 +10,7 @@
 #include "platform/graph_hooks.h"
 #include "platform/host/headless_display.h"
 #include "platform/host/host.h"
+#include "platform/posix/output_file.h"
 #include "tools/replay/key_script.h"
 #include "tools/replay/options.h"
 #include "tools/replay/recorder.h"
@@ -56,17 +57,22 @@ int main(int argc, char **argv) {
   // Lives until the program ends through exit; its outputs are removed then
   // unless they were completed.
   static replay::Recorder recorder(options, timeline, options.frames.value_or(timeline.frames));
-  std::string error;
-  if (!recorder.prepare(&error)) {
-    std::fprintf(stderr, "egascene-replay: %s\n", error.c_str());
-    return 1;
-  }
 
+  // SIGINT and SIGTERM end the run through the recorder; the other ending
+  // signals remove the unfinished outputs; a closed pipe is a write error.
   struct sigaction sa {};
   sa.sa_handler = on_stop_signal;
   sigemptyset(&sa.sa_mask);
   sigaction(SIGINT, &sa, nullptr);
   sigaction(SIGTERM, &sa, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+  posix::remove_unfinished_outputs_on_signals();
+
+  std::string error;
+  if (int status = recorder.prepare(&error)) {
+    std::fprintf(stderr, "egascene-replay: %s\n", error.c_str());
+    return status;
+  }
 
   host::use_display(std::make_unique<host::HeadlessDisplay>(0));
   graph::set_hooks(&recorder);

@@ -1,13 +1,12 @@
 #include "tools/replay/recorder.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/posix/png_writer.h"
+#include "tools/replay/outputs.h"
 
 namespace replay {
 
@@ -18,34 +17,15 @@ Recorder::Recorder(const Options &options, const Timeline &timeline, std::int64_
   line_.reserve(16384);
 }
 
-bool Recorder::prepare(std::string *error) {
-  for (const std::string *path : {&options_.png, &options_.gif}) {
-    if (!path->empty() && !can_create(*path, error)) return false;
-  }
-  if (!options_.trace.empty() && options_.trace != "-" && !can_create(options_.trace, error))
-    return false;
-  if (!options_.pngs_dir.empty()) {
-    const std::string &dir = options_.pngs_dir;
-    if (::mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST) {
-      *error = dir + ": " + std::strerror(errno);
-      return false;
-    }
-    struct stat st {};
-    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-      *error = dir + ": not a directory";
-      return false;
-    }
-    if (!can_create(dir + "/frame-00001.png", error)) return false;
-  }
-  return true;
+int Recorder::prepare(std::string *error) {
+  return check_outputs({{"--trace", options_.trace}, {"--png", options_.png}, {"--gif", options_.gif}},
+                       options_.pngs_dir, error);
 }
 
 // Opened only once graphics are running, so that a start-up failure of the
 // program leaves no file behind.
 bool Recorder::open_outputs(std::string *error) {
-  if (options_.trace == "-") {
-    trace_ = stdout;
-  } else if (!options_.trace.empty()) {
+  if (!options_.trace.empty()) {
     if (!trace_file_.open(options_.trace, error)) return false;
     trace_ = trace_file_.stream();
   }
@@ -69,8 +49,7 @@ bool Recorder::write_trace_line(std::int64_t frame, bool quit, std::string *erro
   append_trace_line(line_, frame, fills_, quit);
   line_ += '\n';
   if (std::fwrite(line_.data(), 1, line_.size(), trace_) != line_.size()) {
-    *error = (options_.trace == "-" ? std::string("standard output") : options_.trace) + ": " +
-             std::strerror(errno);
+    *error = trace_file_.shown() + ": " + std::strerror(errno);
     return false;
   }
   return true;
@@ -80,10 +59,8 @@ bool Recorder::take_picture(const std::uint8_t *page, std::int64_t frame, std::s
   make_picture(page, options_.aspect, picture_.data());
   has_picture_ = true;
   if (!options_.pngs_dir.empty()) {
-    char name[32];
-    std::snprintf(name, sizeof name, "/frame-%05lld.png", static_cast<long long>(frame));
     posix::PngPicture png{picture_.data(), shape_.width, shape_.height, shape_.per_unit_x, shape_.per_unit_y};
-    if (!posix::write_png(options_.pngs_dir + name, png, error)) return false;
+    if (!posix::write_png(options_.pngs_dir + "/" + picture_name(frame), png, error)) return false;
   }
   if (!options_.gif.empty() && !gif_.add_frame(picture_.data(), error)) return false;
   return true;
@@ -105,11 +82,7 @@ void Recorder::on_show(int page, bool flip) {
 
 // Esc: the frame that read it drew nothing and adds no picture.
 void Recorder::on_close() {
-  if (host::quit_requested()) {
-    abandon();
-    std::fputs("egascene-replay: interrupted\n", stderr);
-    std::exit(130);
-  }
+  if (host::quit_requested()) interrupted();
   std::string error;
   if (!write_trace_line(flips_, true, &error)) fail(error);
   finish();
@@ -121,7 +94,6 @@ void Recorder::finish() {
     fail(options_.png + ": no frame was drawn, so there is no picture");
   if (!options_.gif.empty() && gif_.frames() == 0)
     fail(options_.gif + ": no frame was drawn, so there is no animation");
-  if (trace_ == stdout && std::fflush(stdout) != 0) fail("standard output: " + std::string(std::strerror(errno)));
   if (trace_file_.is_open()) {
     trace_ = nullptr;
     if (!trace_file_.commit(&error)) fail(error);
@@ -137,13 +109,19 @@ void Recorder::finish() {
 }
 
 void Recorder::fail(const std::string &error) {
+  if (host::quit_requested()) interrupted();  // a write cut short by the stop signal
   abandon();
   std::fprintf(stderr, "egascene-replay: %s\n", error.c_str());
   std::exit(1);
 }
 
+void Recorder::interrupted() {
+  abandon();
+  std::fputs("egascene-replay: interrupted\n", stderr);
+  std::exit(130);
+}
+
 void Recorder::abandon() {
-  if (trace_ == stdout) std::fflush(stdout);
   trace_ = nullptr;
   trace_file_.abandon();
   gif_.abandon();

@@ -8,7 +8,7 @@
 
 #include "platform/graph_hooks.h"
 #include "platform/host/host.h"
-#include "tools/replay/atomic_file.h"
+#include "platform/posix/output_file.h"
 #include "tools/replay/gif_writer.h"
 #include "tools/replay/key_script.h"
 #include "tools/replay/options.h"
@@ -22,8 +22,9 @@ class Recorder : public graph::Hooks {
   // `frames`: the run ends at the flip that would start frame frames + 1.
   Recorder(const Options &options, const Timeline &timeline, std::int64_t frames);
 
-  // Checks that every output can be created before anything runs.
-  bool prepare(std::string *error);
+  // Checks every output before anything runs: 0 when all can be written,
+  // else the exit status (see check_outputs) and why in `error`.
+  int prepare(std::string *error);
 
   void on_fill(const std::int16_t *pts, int n, int fill, int outline) override;
   void on_show(int page, bool flip) override;
@@ -35,6 +36,7 @@ class Recorder : public graph::Hooks {
   bool write_trace_line(std::int64_t frame, bool quit, std::string *error);
   [[noreturn]] void finish();
   [[noreturn]] void fail(const std::string &error);
+  [[noreturn]] void interrupted();
   void abandon();
 
   const Options &options_;
@@ -42,7 +44,7 @@ class Recorder : public graph::Hooks {
   std::int64_t frames_;
   std::int64_t flips_ = 0;  // the frame now being drawn
 
-  AtomicFile trace_file_;
+  posix::OutputFile trace_file_;
   std::FILE *trace_ = nullptr;
   GifWriter gif_;
   PictureShape shape_;

@@ -6,9 +6,8 @@
 //       TRACE.BIN and FRAMES.BIN in DIR, as REPLAY.COM wrote them, turned into
 //       egascene-replay's outputs (--trace, --png, --pngs, --aspect), written
 //       by the same code, so that the files compare byte for byte
-#include <sys/stat.h>
-
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -17,11 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/output_file.h"
 #include "platform/posix/png_writer.h"
-#include "tools/replay/atomic_file.h"
 #include "tools/replay/dos/replay_format.h"
 #include "tools/replay/key_script.h"
 #include "tools/replay/options.h"
+#include "tools/replay/outputs.h"
 #include "tools/replay/picture.h"
 #include "tools/replay/trace_line.h"
 
@@ -31,9 +31,9 @@ constexpr const char kUsage[] =
     "usage: egascene-dos-replay keys [--keys SCRIPT | --keys-file FILE] [--frames N] KEYS.BIN\n"
     "       egascene-dos-replay convert DIR [--trace FILE|-] [--png FILE] [--pngs DIR] [--aspect]\n";
 
-int fail(const std::string &message) {
+int fail(const std::string &message, int status = 1) {
   std::fprintf(stderr, "egascene-dos-replay: %s\n", message.c_str());
-  return 1;
+  return status;
 }
 
 bool read_file(const std::string &path, std::string *bytes) {
@@ -93,9 +93,11 @@ int write_keys(const replay::Options &options, const std::string &path) {
     for (std::uint16_t word : step.keys) put(out, word);
   }
   std::string error;
-  replay::AtomicFile file;
+  if (int status = replay::check_outputs({{"KEYS.BIN", path}}, "", &error)) return fail(error, status);
+  posix::OutputFile file;
   if (!file.open(path, &error)) return fail(error);
-  if (std::fwrite(out.data(), 1, out.size(), file.stream()) != out.size()) return fail(path + ": write failed");
+  if (std::fwrite(out.data(), 1, out.size(), file.stream()) != out.size())
+    return fail(path + ": " + std::strerror(errno));
   if (!file.commit(&error)) return fail(error);
   return 0;
 }
@@ -148,13 +150,12 @@ int convert(const std::string &dir, const replay::Options &options) {
   if (!read_file(dir + "/FRAMES.BIN", &frame_bytes)) return fail(dir + "/FRAMES.BIN: cannot read");
   if (trace_bytes.empty()) return fail(dir + "/TRACE.BIN: empty: the program did not start");
 
-  if (!options.pngs_dir.empty() && ::mkdir(options.pngs_dir.c_str(), 0777) != 0 && errno != EEXIST)
-    return fail(options.pngs_dir + ": " + std::strerror(errno));
-  replay::AtomicFile trace_file;
+  if (int status = replay::check_outputs({{"--trace", options.trace}, {"--png", options.png}}, options.pngs_dir,
+                                         &error))
+    return fail(error, status);
+  posix::OutputFile trace_file;
   std::FILE *trace = nullptr;
-  if (options.trace == "-") {
-    trace = stdout;
-  } else if (!options.trace.empty()) {
+  if (!options.trace.empty()) {
     if (!trace_file.open(options.trace, &error)) return fail(error);
     trace = trace_file.stream();
   }
@@ -169,7 +170,8 @@ int convert(const std::string &dir, const replay::Options &options) {
     line.clear();
     replay::append_trace_line(line, frame, fills, quit);
     line += '\n';
-    if (std::fwrite(line.data(), 1, line.size(), trace) != line.size()) return fail("cannot write the trace");
+    if (std::fwrite(line.data(), 1, line.size(), trace) != line.size())
+      return fail(trace_file.shown() + ": " + std::strerror(errno));
   }
 
   const replay::PictureShape shape = replay::picture_shape(options.aspect);
@@ -187,10 +189,8 @@ int convert(const std::string &dir, const replay::Options &options) {
     replay::make_picture(page.data(), options.aspect, picture.data());
     has_picture = true;
     if (!options.pngs_dir.empty()) {
-      char name[32];
-      std::snprintf(name, sizeof name, "/frame-%05u.png", static_cast<unsigned>(frame));
       posix::PngPicture png{picture.data(), shape.width, shape.height, shape.per_unit_x, shape.per_unit_y};
-      if (!posix::write_png(options.pngs_dir + name, png, &error)) return fail(error);
+      if (!posix::write_png(options.pngs_dir + "/" + replay::picture_name(frame), png, &error)) return fail(error);
     }
   }
   if (!options.png.empty()) {
@@ -198,7 +198,6 @@ int convert(const std::string &dir, const replay::Options &options) {
     posix::PngPicture png{picture.data(), shape.width, shape.height, shape.per_unit_x, shape.per_unit_y};
     if (!posix::write_png(options.png, png, &error)) return fail(error);
   }
-  if (trace == stdout && std::fflush(stdout) != 0) return fail("cannot write standard output");
   if (trace_file.is_open() && !trace_file.commit(&error)) return fail(error);
   return 0;
 }
@@ -206,6 +205,8 @@ int convert(const std::string &dir, const replay::Options &options) {
 }  // namespace
 
 int main(int argc, char **argv) {
+  std::signal(SIGPIPE, SIG_IGN);  // a closed pipe is a write error
+  posix::remove_unfinished_outputs_on_signals();
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() >= 2 && args[0] == "keys") {
     std::string path = args.back();

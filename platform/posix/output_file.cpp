@@ -1,0 +1,388 @@
+#include "platform/posix/output_file.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+namespace posix {
+namespace {
+
+// ---- The unfinished files, for the signal handler: fixed storage only. ----
+
+constexpr int kSlots = 16;
+struct Slot {
+  volatile std::sig_atomic_t used;
+  char path[PATH_MAX];
+};
+Slot slots[kSlots];
+struct sigaction previous_actions[NSIG];
+
+// Signals whose default action ends the process and that a handler can
+// catch. Faults (SIGSEGV, SIGBUS, ...) are left to their own handling.
+sigset_t ending_signals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGVTALRM, SIGPROF,
+                  SIGXCPU, SIGXFSZ, SIGIO, SIGPWR, SIGABRT})
+    sigaddset(&set, sig);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; sig++) sigaddset(&set, sig);
+  return set;
+}
+
+// Async-signal-safe: unlink(2) and sigaction(2) on fixed storage.
+extern "C" void on_ending_signal(int sig) {
+  const int saved_errno = errno;
+  for (Slot &s : slots) {
+    if (s.used) ::unlink(s.path);
+  }
+  // Raised again under the default action, it ends the process once this
+  // handler returns, as it would have without us.
+  sigaction(sig, &previous_actions[sig], nullptr);
+  raise(sig);
+  errno = saved_errno;
+}
+
+// Ending signals held off while a file is created or renamed and the list
+// changed with it, so that the list always names exactly our files.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t set = ending_signals();
+    pthread_sigmask(SIG_BLOCK, &set, &old_);
+  }
+  ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+  SignalsHeld(const SignalsHeld &) = delete;
+  SignalsHeld &operator=(const SignalsHeld &) = delete;
+
+ private:
+  sigset_t old_;
+};
+
+int take_slot(const std::string &path) {
+  if (path.size() >= PATH_MAX) return -1;
+  for (int i = 0; i < kSlots; i++) {
+    if (slots[i].used) continue;
+    std::memcpy(slots[i].path, path.c_str(), path.size() + 1);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    slots[i].used = 1;
+    return i;
+  }
+  return -1;
+}
+
+void free_slot(int slot) {
+  if (slot >= 0) slots[slot].used = 0;
+}
+
+// ---- Places ----
+
+std::string reason(const std::string &shown, int code) { return shown + ": " + std::strerror(code); }
+
+std::uint64_t random_bits() {
+  std::uint64_t v = 0;
+  if (getrandom(&v, sizeof v, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof v)) return v;
+  static std::uint64_t counter = 0;
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return (static_cast<std::uint64_t>(now.tv_nsec) << 20) ^ static_cast<std::uint64_t>(now.tv_sec) ^
+         (static_cast<std::uint64_t>(getpid()) << 40) ^ (++counter * 0x9E3779B97F4A7C15ull);
+}
+
+// The descriptor a path names directly ("-", /dev/stdout, /dev/fd/N, ...);
+// -1 for any other path.
+int named_descriptor(const std::string &path) {
+  if (path == "-" || path == "/dev/stdout") return 1;
+  if (path == "/dev/stderr") return 2;
+  for (const char *prefix : {"/dev/fd/", "/proc/self/fd/"}) {
+    const std::size_t n = std::strlen(prefix);
+    if (path.compare(0, n, prefix) != 0 || path.size() == n || path.size() > n + 9) continue;
+    int fd = 0;
+    for (std::size_t i = n; i < path.size(); i++) {
+      if (path[i] < '0' || path[i] > '9') return -1;
+      fd = fd * 10 + (path[i] - '0');
+    }
+    return fd;
+  }
+  return -1;
+}
+
+void set_identity(const struct stat &st, OutputPlace *place) {
+  place->exists = true;
+  place->dev = st.st_dev;
+  place->ino = st.st_ino;
+}
+
+// The directory part and the last name of a path, as written.
+void split(const std::string &path, std::string *dir, std::string *name) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) {
+    *dir = ".";
+    *name = path;
+  } else {
+    *dir = slash == 0 ? "/" : path.substr(0, slash);
+    *name = path.substr(slash + 1);
+  }
+}
+
+bool resolve_dir(const std::string &shown, const std::string &dir, OutputPlace *place, std::string *error) {
+  char real[PATH_MAX];
+  struct stat st {};
+  if (!::realpath(dir.c_str(), real) || ::stat(real, &st) != 0) {
+    *error = reason(shown, errno);
+    return false;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    *error = reason(shown, ENOTDIR);
+    return false;
+  }
+  place->dir_dev = st.st_dev;
+  place->dir_ino = st.st_ino;
+  place->file = std::string(real) + (std::strcmp(real, "/") == 0 ? "" : "/") + place->name;
+  return true;
+}
+
+// A fresh file of our own in `dir`, listed for removal on a signal.
+int create_temp(const std::string &dir_and_name, std::string *temp, int *slot) {
+  std::string dir, name;
+  split(dir_and_name, &dir, &name);
+  if (name.size() > 80) name.resize(80);
+  for (int attempt = 0; attempt < 64; attempt++) {
+    char tag[24];
+    std::snprintf(tag, sizeof tag, "%012llx", static_cast<unsigned long long>(random_bits() & 0xFFFFFFFFFFFFull));
+    *temp = dir + (dir == "/" ? "." : "/.") + name + "." + tag + ".part";
+    SignalsHeld held;
+    *slot = take_slot(*temp);
+    if (*slot < 0) {
+      errno = temp->size() >= PATH_MAX ? ENAMETOOLONG : EMFILE;
+      return -1;
+    }
+    int fd = ::open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) return fd;
+    const int code = errno;
+    free_slot(*slot);
+    *slot = -1;
+    errno = code;
+    if (code != EEXIST) return -1;
+  }
+  return -1;
+}
+
+}  // namespace
+
+Located locate_output(const std::string &path, OutputPlace *place, std::string *error) {
+  *place = OutputPlace{};
+  place->shown = path == "-" ? "standard output" : path;
+  const std::string &shown = place->shown;
+  if (path.empty()) {
+    *error = "an output needs a file name";
+    return Located::failed;
+  }
+  struct stat st {};
+  if (int fd = named_descriptor(path); fd >= 0) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY || ::fstat(fd, &st) != 0) {
+      *error = reason(shown, EBADF);
+      return Located::failed;
+    }
+    place->kind = OutputPlace::Kind::descriptor;
+    place->fd = fd;
+    place->file = path;
+    set_identity(st, place);
+    return Located::ok;
+  }
+
+  std::string dir;
+  split(path, &dir, &place->name);
+  if (::lstat(path.c_str(), &st) != 0) {
+    if (errno != ENOENT) {
+      *error = reason(shown, errno);
+      return Located::failed;
+    }
+    if (place->name.empty() || place->name == "." || place->name == "..") {
+      *error = shown + ": a directory, where a file is wanted";
+      return Located::refused;
+    }
+    place->kind = OutputPlace::Kind::new_file;
+    return resolve_dir(shown, dir, place, error) ? Located::ok : Located::failed;
+  }
+  const bool link = S_ISLNK(st.st_mode);
+  if (::stat(path.c_str(), &st) != 0) {
+    if (link && errno == ENOENT) {
+      *error = shown + ": a link to a file that does not exist";
+      return Located::refused;
+    }
+    *error = reason(shown, errno);
+    return Located::failed;
+  }
+  set_identity(st, place);
+  if (S_ISDIR(st.st_mode)) {
+    place->kind = OutputPlace::Kind::directory;
+    *error = shown + ": a directory, where a file is wanted";
+    return Located::refused;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    place->kind = OutputPlace::Kind::special_file;
+    place->file = path;
+    return Located::ok;
+  }
+  // The file itself, wherever links lead: it is replaced, the links stay.
+  place->kind = OutputPlace::Kind::regular_file;
+  char real[PATH_MAX];
+  if (!::realpath(path.c_str(), real)) {
+    *error = reason(shown, errno);
+    return Located::failed;
+  }
+  split(real, &dir, &place->name);
+  const std::uint64_t dev = place->dev, ino = place->ino;
+  if (!resolve_dir(shown, dir, place, error)) return Located::failed;
+  place->dev = dev;
+  place->ino = ino;
+  return Located::ok;
+}
+
+bool same_file(const OutputPlace &a, const OutputPlace &b) {
+  if (a.exists && b.exists) return a.dev == b.dev && a.ino == b.ino;
+  if (a.exists || b.exists) return false;
+  return a.dir_dev == b.dir_dev && a.dir_ino == b.dir_ino && a.name == b.name;
+}
+
+bool can_write(const OutputPlace &place, std::string *error) {
+  switch (place.kind) {
+    case OutputPlace::Kind::new_file:
+    case OutputPlace::Kind::regular_file: {
+      std::string temp;
+      int slot = -1;
+      const int fd = create_temp(place.file, &temp, &slot);
+      if (fd < 0) {
+        *error = reason(place.shown, errno);
+        return false;
+      }
+      ::close(fd);
+      SignalsHeld held;
+      ::unlink(temp.c_str());
+      free_slot(slot);
+      return true;
+    }
+    case OutputPlace::Kind::special_file:
+      if (::access(place.file.c_str(), W_OK) == 0) return true;
+      *error = reason(place.shown, errno);
+      return false;
+    case OutputPlace::Kind::descriptor:
+      return true;
+    case OutputPlace::Kind::directory:
+      break;
+  }
+  *error = place.shown + ": a directory, where a file is wanted";
+  return false;
+}
+
+void remove_unfinished_outputs_on_signals() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  const sigset_t set = ending_signals();
+  for (int sig = 1; sig < NSIG; sig++) {
+    if (sigismember(&set, sig) != 1) continue;
+    struct sigaction old {};
+    if (sigaction(sig, nullptr, &old) != 0) continue;
+    if ((old.sa_flags & SA_SIGINFO) || old.sa_handler != SIG_DFL) continue;  // handled or ignored already
+    previous_actions[sig] = old;
+    struct sigaction sa {};
+    sa.sa_handler = on_ending_signal;
+    sa.sa_mask = set;
+    sigaction(sig, &sa, nullptr);
+  }
+}
+
+bool OutputFile::fail(std::string *error, int code) {
+  *error = reason(shown_, code);
+  abandon();
+  return false;
+}
+
+bool OutputFile::open(const std::string &path, std::string *error) {
+  abandon();
+  remove_unfinished_outputs_on_signals();
+  OutputPlace place;
+  if (locate_output(path, &place, error) != Located::ok) return false;
+  shown_ = place.shown;
+  place_ = place.file;
+  int fd = -1;
+  switch (place.kind) {
+    case OutputPlace::Kind::new_file:
+    case OutputPlace::Kind::regular_file:
+      fd = create_temp(place.file, &temp_, &slot_);
+      // A file replaced keeps its permissions.
+      if (fd >= 0 && place.kind == OutputPlace::Kind::regular_file) {
+        struct stat st {};
+        if (::stat(place.file.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 0777);
+      }
+      break;
+    case OutputPlace::Kind::special_file:
+      fd = ::open(place.file.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+      break;
+    case OutputPlace::Kind::descriptor:
+      fd = ::fcntl(place.fd, F_DUPFD_CLOEXEC, 3);
+      break;
+    case OutputPlace::Kind::directory:
+      errno = EISDIR;
+      break;
+  }
+  if (fd < 0) return fail(error, errno);
+  file_ = ::fdopen(fd, "wb");
+  if (!file_) {
+    const int code = errno;
+    ::close(fd);
+    return fail(error, code);
+  }
+  return true;
+}
+
+bool OutputFile::commit(std::string *error) {
+  if (!file_) {
+    *error = shown_ + ": not open";
+    return false;
+  }
+  int code = 0;
+  if (std::fflush(file_) != 0 || std::ferror(file_)) code = errno ? errno : EIO;
+  if (!code && !temp_.empty() && ::fsync(fileno(file_)) != 0) code = errno;
+  const int closed = std::fclose(file_);
+  file_ = nullptr;
+  if (!code && closed != 0) code = errno;
+  if (!code && !temp_.empty()) {
+    SignalsHeld held;
+    if (::rename(temp_.c_str(), place_.c_str()) == 0) {
+      free_slot(slot_);
+      slot_ = -1;
+      temp_.clear();
+    } else {
+      code = errno;
+    }
+  }
+  if (code) return fail(error, code);
+  return true;
+}
+
+void OutputFile::abandon() {
+  if (file_) std::fclose(file_);
+  file_ = nullptr;
+  if (!temp_.empty()) {
+    SignalsHeld held;
+    ::unlink(temp_.c_str());
+    free_slot(slot_);
+  }
+  slot_ = -1;
+  temp_.clear();
+}
+
+}  // namespace posix

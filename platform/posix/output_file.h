@@ -1,0 +1,82 @@
+// Output files as careful tools write them. A regular file is written under
+// a fresh name of our own beside its place (created exclusively, never
+// through a link), synced and renamed over the place once complete, so that
+// it appears whole or not at all and nothing we did not create is touched.
+// An output that already exists and is no regular file (a FIFO, a device, a
+// pipe or terminal named through /dev/fd/N, /dev/stdout, "-") is written in
+// place and never replaced. An ending signal removes our unfinished files.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace posix {
+
+// What a path names as an output, found without writing anything.
+struct OutputPlace {
+  enum class Kind {
+    new_file,      // nothing there yet: created
+    regular_file,  // replaced (links followed: the file they lead to)
+    special_file,  // FIFO, device: written in place
+    descriptor,    // "-", /dev/stdout, /dev/stderr, /dev/fd/N: that descriptor
+    directory,     // no file can be written there
+  };
+  Kind kind = Kind::new_file;
+  std::string shown;  // the path as given; "standard output" for "-"
+  std::string file;   // the file written or replaced, links resolved
+  int fd = -1;        // for descriptor
+  // Identity: of the file when it exists, else its directory's and its name.
+  bool exists = false;
+  std::uint64_t dev = 0, ino = 0;
+  std::uint64_t dir_dev = 0, dir_ino = 0;
+  std::string name;
+};
+
+enum class Located { ok, refused, failed };
+
+// Finds what `path` names. Refused: a directory where a file is wanted, a
+// link to nothing; failed: the place cannot be reached. Says why in `error`.
+Located locate_output(const std::string &path, OutputPlace *place, std::string *error);
+
+// True when two places are the same file (however they are spelled).
+bool same_file(const OutputPlace &a, const OutputPlace &b);
+
+// True when a file can be written at `place`: a new file by making (and
+// removing) one beside it, a special file or descriptor by its permissions.
+bool can_write(const OutputPlace &place, std::string *error);
+
+// Makes ending signals that would kill the process without a handler remove
+// our unfinished files first; the signal then ends the process as before.
+// Done by the first OutputFile too; call it early where other code chains
+// signal handlers of its own. Idempotent.
+void remove_unfinished_outputs_on_signals();
+
+class OutputFile {
+ public:
+  OutputFile() = default;
+  OutputFile(const OutputFile &) = delete;
+  OutputFile &operator=(const OutputFile &) = delete;
+  ~OutputFile() { abandon(); }
+
+  // Starts the output; false (with the reason) when it cannot.
+  bool open(const std::string &path, std::string *error);
+  std::FILE *stream() const { return file_; }
+  bool is_open() const { return file_ != nullptr; }
+  // The output as the user named it, for messages.
+  const std::string &shown() const { return shown_; }
+  // Flushes and closes; a regular file is synced and renamed into place.
+  // On failure nothing new appears at the place.
+  bool commit(std::string *error);
+  // Closes; an unfinished regular file is removed, the place left as it was.
+  void abandon();
+
+ private:
+  bool fail(std::string *error, int code);
+
+  std::string shown_, place_, temp_;
+  int slot_ = -1;  // in the signal cleanup list, while temp_ exists
+  std::FILE *file_ = nullptr;
+};
+
+}  // namespace posix
