@@ -36,8 +36,9 @@ std::unique_ptr<Display> opened(std::unique_ptr<Display> display, std::string *w
 // (egascene_add_display in platform/host/displays.cmake), and the build
 // generates the table from them, in the order they were added.
 struct Backend {
-  const char *name;  // the EGASCENE_DISPLAY value that picks it
-  bool detected;     // tried, in table order, when none is named
+  const char *name;   // the EGASCENE_DISPLAY value that picks it
+  bool detected;      // tried, in table order, when none is named
+  const char *about;  // what it shows the picture on, for the help
   std::unique_ptr<Display> (*open)(std::string *why);
 };
 

@@ -1,6 +1,6 @@
 # The table of display back-ends, made by the build. Each back-end's
 # CMakeLists adds itself:
-#   egascene_add_display(NAME OPEN_FUNCTION [DETECTED])
+#   egascene_add_display(NAME OPEN_FUNCTION [DETECTED] ABOUT "what it shows on")
 # NAME is its EGASCENE_DISPLAY value; OPEN_FUNCTION, in namespace host, has
 # the type of host::Backend::open; DETECTED back-ends are tried when none is
 # named, in the order they were added. Once the whole build is configured,
@@ -9,29 +9,30 @@
 # from a static library.
 
 function(egascene_add_display name open)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "DETECTED" "" "")
-  if(arg_DETECTED)
-    set(detected true)
-  else()
-    set(detected false)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "DETECTED" "ABOUT" "")
+  if(NOT arg_ABOUT)
+    message(FATAL_ERROR "egascene_add_display(${name}): ABOUT is missing")
   endif()
-  set_property(GLOBAL APPEND PROPERTY EGASCENE_DISPLAY_ENTRIES "${name}:${open}:${detected}")
+  set_property(GLOBAL APPEND PROPERTY EGASCENE_DISPLAYS ${name})
+  set_property(GLOBAL PROPERTY EGASCENE_DISPLAY_${name}_OPEN ${open})
+  set_property(GLOBAL PROPERTY EGASCENE_DISPLAY_${name}_DETECTED ${arg_DETECTED})
+  set_property(GLOBAL PROPERTY EGASCENE_DISPLAY_${name}_ABOUT "${arg_ABOUT}")
 endfunction()
 
 function(egascene_write_display_table)
-  get_property(entries GLOBAL PROPERTY EGASCENE_DISPLAY_ENTRIES)
+  get_property(names GLOBAL PROPERTY EGASCENE_DISPLAYS)
   set(declarations "")
   set(rows "")
   # The detected ones first, in the order they were added; then the others.
-  foreach(pass true false)
-    foreach(entry ${entries})
-      string(REPLACE ":" ";" fields ${entry})
-      list(GET fields 0 name)
-      list(GET fields 1 open)
-      list(GET fields 2 detected)
+  foreach(pass TRUE FALSE)
+    foreach(name ${names})
+      get_property(open GLOBAL PROPERTY EGASCENE_DISPLAY_${name}_OPEN)
+      get_property(detected GLOBAL PROPERTY EGASCENE_DISPLAY_${name}_DETECTED)
+      get_property(about GLOBAL PROPERTY EGASCENE_DISPLAY_${name}_ABOUT)
       if(detected STREQUAL pass)
+        string(TOLOWER ${detected} detected)
         string(APPEND declarations "std::unique_ptr<Display> ${open}(std::string *why);\n")
-        string(APPEND rows "    {\"${name}\", ${detected}, ${open}},\n")
+        string(APPEND rows "    {\"${name}\", ${detected}, \"${about}\", ${open}},\n")
       endif()
     endforeach()
   endforeach()

@@ -23,6 +23,8 @@ constexpr std::array<NamedKey, 15> kNamedKeys{{
     {"Del", pc_keys::kDel},
 }};
 
+constexpr int kFunctionKeys = 10;  // F1 to F10
+
 int hex_digit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -88,7 +90,7 @@ bool key_word_for_name(std::string_view name, std::uint16_t *word) {
   }
   if ((name.size() == 2 || name.size() == 3) && name[0] == 'F') {
     std::int64_t n = parse_count(name.substr(1));
-    if (n >= 1 && n <= 10 && name[1] != '0') {
+    if (n >= 1 && n <= kFunctionKeys && name[1] != '0') {
       *word = pc_keys::function_key(static_cast<int>(n));
       return true;
     }
@@ -101,6 +103,13 @@ bool key_word_for_name(std::string_view name, std::uint16_t *word) {
     }
   }
   return false;
+}
+
+std::string key_names() {
+  std::string names;
+  for (const NamedKey &k : kNamedKeys) names += std::string(k.name) + " ";
+  for (int n = 1; n <= kFunctionKeys; n++) names += "F" + std::to_string(n) + (n < kFunctionKeys ? " " : "");
+  return names;
 }
 
 ScriptResult parse_key_script(std::string_view text) {

@@ -37,6 +37,10 @@ ScriptResult parse_key_script(std::string_view text);
 // name is unknown.
 bool key_word_for_name(std::string_view name, std::uint16_t *word);
 
+// The key names key_word_for_name knows by name, space-separated, for the
+// help ("Esc Space ... F1 ... F10"); characters and raw words not included.
+std::string key_names();
+
 // Walks a timeline frame by frame, from frame 1.
 class TimelineCursor {
  public:

@@ -11,6 +11,7 @@
 #include "platform/host/headless_display.h"
 #include "platform/host/host.h"
 #include "platform/posix/output_file.h"
+#include "platform/posix/signals.h"
 #include "tools/replay/key_script.h"
 #include "tools/replay/options.h"
 #include "tools/replay/recorder.h"
@@ -18,8 +19,6 @@
 int egascene_main(void);
 
 namespace {
-
-extern "C" void on_stop_signal(int) { host::request_quit(); }
 
 int usage_error(const std::string &message) {
   std::fprintf(stderr, "egascene-replay: %s\n", message.c_str());
@@ -40,11 +39,19 @@ bool read_text(const std::string &path, std::string *text) {
 
 int main(int argc, char **argv) {
   const replay::OptionsResult parsed = replay::parse_options(std::vector<std::string>(argv + 1, argv + argc));
-  if (!parsed.ok) return usage_error(parsed.error + " (see --help)");
+  if (!parsed.ok) return usage_error(parsed.error + " (see egascene-replay --help)");
   static const replay::Options options = parsed.options;
   if (options.help) {
-    std::fputs(replay::kUsage, stdout);
+    std::fputs(replay::help_text().c_str(), stdout);
     return 0;
+  }
+  if (options.version) {
+    std::puts("egascene-replay " EGASCENE_VERSION);
+    return 0;
+  }
+  if (!options.has_work()) {
+    std::fputs(replay::kUsage, stderr);
+    return usage_error("nothing to do: give a key script, --frames or an output (see egascene-replay --help)");
   }
 
   std::string script = options.keys.value_or("");
@@ -60,12 +67,8 @@ int main(int argc, char **argv) {
 
   // SIGINT and SIGTERM end the run through the recorder; the other ending
   // signals remove the unfinished outputs; a closed pipe is a write error.
-  struct sigaction sa {};
-  sa.sa_handler = on_stop_signal;
-  sigemptyset(&sa.sa_mask);
-  sigaction(SIGINT, &sa, nullptr);
-  sigaction(SIGTERM, &sa, nullptr);
-  std::signal(SIGPIPE, SIG_IGN);
+  posix::quit_on({SIGINT, SIGTERM});
+  posix::ignore_broken_pipes();
   posix::remove_unfinished_outputs_on_signals();
 
   std::string error;

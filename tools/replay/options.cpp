@@ -5,8 +5,10 @@
 namespace replay {
 
 const char kUsage[] =
-    "usage: egascene-replay [--keys SCRIPT | --keys-file FILE] [--frames N] [--trace FILE|-]\n"
-    "                       [--png FILE] [--pngs DIR] [--gif FILE] [--aspect]\n";
+    "usage: egascene-replay [--keys SCRIPT | --keys-file FILE] [--frames N]\n"
+    "                       [--trace FILE|-] [--png FILE] [--pngs DIR] [--gif FILE]\n"
+    "                       [--aspect]\n"
+    "       egascene-replay --help | --version\n";
 
 namespace {
 
@@ -40,9 +42,9 @@ OptionsResult parse_options(const std::vector<std::string> &args) {
       name = name.substr(0, eq);
       has_value = true;
     }
-    if (name == "--aspect" || name == "--help" || name == "-h") {
+    if (name == "--aspect" || name == "--help" || name == "-h" || name == "--version") {
       if (has_value) return fail(name + " takes no value");
-      (name == "--aspect" ? o.aspect : o.help) = true;
+      (name == "--aspect" ? o.aspect : name == "--version" ? o.version : o.help) = true;
       continue;
     }
     const bool known = name == "--keys" || name == "--keys-file" || name == "--frames" ||

@@ -16,6 +16,9 @@ struct Options {
   std::string png, pngs_dir, gif;        // --png FILE, --pngs DIR, --gif FILE
   bool aspect = false;                   // --aspect
   bool help = false;                     // --help
+  bool version = false;                  // --version
+  // A script, a frame count or an output: without one there is nothing to do.
+  bool has_work() const { return keys || keys_file || frames || !trace.empty() || !png.empty() || !pngs_dir.empty() || !gif.empty(); }
 };
 
 struct OptionsResult {
@@ -28,5 +31,8 @@ struct OptionsResult {
 OptionsResult parse_options(const std::vector<std::string> &args);
 
 extern const char kUsage[];
+
+// egascene-replay --help: usage, options, settings, the key script and its key names.
+std::string help_text();
 
 }  // namespace replay

@@ -1,0 +1,111 @@
+// Help, version and command-line errors of the built programs, as a new user
+// meets them: in a directory without the driver file and with no display, so
+// that anything that started the program would show.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/host/display.h"
+#include "tests/harness.h"
+#include "tools/egascene/options.h"
+#include "tools/replay/key_script.h"
+
+namespace {
+
+using harness::TempDir;
+
+harness::ProcessResult run(const char *program, const std::vector<std::string> &args) {
+  TempDir dir;
+  std::vector<std::string> argv = {program};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return harness::run_process(argv, dir.path(), {"PATH=/usr/bin:/bin", "HOME=/tmp"});
+}
+
+std::vector<std::string> lines_of(const std::string &text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
+
+TEST(EgasceneHelp, NamesEveryOptionSettingAndDisplayOfTheBuild) {
+  auto r = run(EGASCENE_BINARY, {"--help"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out.rfind("usage: egascene [--help] [--version]\n", 0), 0u) << r.out;
+  for (const cli::Option &o : cli::option_table()) EXPECT_TRUE(has(r.out, std::string("\n  ") + o.name)) << o.name;
+  for (const char *setting : {"EGASCENE_DISPLAY", "EGASCENE_FPS"}) EXPECT_TRUE(has(r.out, setting)) << setting;
+  for (const host::Backend &b : host::backends())
+    EXPECT_TRUE(has(r.out, std::string("\n  ") + b.name + " ")) << b.name;
+  for (const char *key : {"Esc", "F1 or ;", "F6 or @", "Up or H", "Right or M"}) EXPECT_TRUE(has(r.out, key)) << key;
+  for (const std::string &line : lines_of(r.out)) EXPECT_LE(line.size(), 80u) << line;
+}
+
+TEST(EgasceneHelp, VersionIsTheProjectsOwn) {
+  EXPECT_EQ(run(EGASCENE_BINARY, {"--version"}).out, "egascene " EGASCENE_VERSION "\n");
+  EXPECT_EQ(run(EGASCENE_REPLAY, {"--version"}).out, "egascene-replay " EGASCENE_VERSION "\n");
+}
+
+// Not ignored, and nothing starts: one line with a hint, status 2.
+TEST(EgasceneHelp, BadArgumentIsAnErrorWithAHint) {
+  const struct {
+    std::vector<std::string> args;
+    const char *err;
+  } cases[] = {
+      {{"--bogus"}, "egascene: unknown option '--bogus' (see egascene --help)\n"},
+      {{"stray"}, "egascene: unexpected argument 'stray' (see egascene --help)\n"},
+      {{"--version=2"}, "egascene: --version takes no value (see egascene --help)\n"},
+      {{"--help", "--bogus"}, "egascene: unknown option '--bogus' (see egascene --help)\n"},
+  };
+  for (const auto &c : cases) {
+    auto r = run(EGASCENE_BINARY, c.args);
+    EXPECT_EQ(r.status, 2) << c.args[0];
+    EXPECT_EQ(r.out, "") << c.args[0];
+    EXPECT_EQ(r.err, c.err);
+  }
+}
+
+// The help's key names are the parser's: each one listed types a key, and
+// names the parser refuses are not listed.
+TEST(ReplayHelp, ListsTheKeyNamesTheScriptTakes) {
+  auto r = run(EGASCENE_REPLAY, {"--help"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out.rfind("usage: egascene-replay ", 0), 0u) << r.out;
+  std::size_t at = r.out.find("key names: ");
+  ASSERT_NE(at, std::string::npos) << r.out;
+  std::size_t end = r.out.find(',', at);
+  std::istringstream names(r.out.substr(at + 11, end - at - 11));
+  std::vector<std::string> listed;
+  for (std::string name; names >> name;) listed.push_back(name);
+  for (const char *name : {"Esc", "Space", "Up", "PgDn", "F1", "F10"})
+    EXPECT_NE(std::find(listed.begin(), listed.end(), name), listed.end()) << name;
+  for (const std::string &name : listed) {
+    std::uint16_t word = 0;
+    EXPECT_TRUE(replay::key_word_for_name(name, &word)) << name;
+  }
+  for (const char *refused : {"F11", "F0", "esc", "Insert"}) {
+    std::uint16_t word = 0;
+    EXPECT_FALSE(replay::key_word_for_name(refused, &word)) << refused;
+    EXPECT_EQ(std::find(listed.begin(), listed.end(), refused), listed.end()) << refused;
+  }
+  for (const std::string &line : lines_of(r.out)) EXPECT_LE(line.size(), 80u) << line;
+}
+
+// Without a script, a frame count or an output there is nothing to do: the
+// usage on standard error and status 2, not a silent success.
+TEST(ReplayHelp, NothingToDoPrintsTheUsage) {
+  for (const std::vector<std::string> &args : {std::vector<std::string>{}, {"--aspect"}}) {
+    auto r = run(EGASCENE_REPLAY, args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind("usage: egascene-replay ", 0), 0u) << r.err;
+    EXPECT_TRUE(has(r.err, "egascene-replay: nothing to do")) << r.err;
+  }
+}
+
+}  // namespace

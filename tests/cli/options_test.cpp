@@ -1,0 +1,75 @@
+// egascene's option table: what the parser makes of each command line.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "tools/egascene/options.h"
+
+namespace {
+
+struct ParseCase {
+  std::vector<std::string> args;
+  bool help, version;
+  const char *error;
+};
+
+TEST(EgasceneOptions, EachArgumentIsAnOptionOfTheTableOrAnError) {
+  const ParseCase cases[] = {
+      {{}, false, false, ""},
+      {{"--help"}, true, false, ""},
+      {{"-h"}, true, false, ""},
+      {{"--version"}, false, true, ""},
+      {{"--version", "--help"}, true, true, ""},
+      {{"--help=yes"}, false, false, "--help takes no value"},
+      {{"--bogus"}, false, false, "unknown option '--bogus'"},
+      {{"--bogus=1"}, false, false, "unknown option '--bogus=1'"},
+      {{"-x"}, false, false, "unknown option '-x'"},
+      {{"--"}, false, false, "unknown option '--'"},
+      {{"--help", "stray"}, true, false, "unexpected argument 'stray'"},  // a good option does not hide a bad one
+      {{"--he"}, false, false, "unknown option '--he'"},                 // no abbreviations
+  };
+  for (const auto &c : cases) {
+    std::string what = c.args.empty() ? "(none)" : c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : "");
+    cli::Parsed p = cli::parse_options(c.args);
+    EXPECT_EQ(p.error, c.error) << what;
+    if (p.error.empty()) {
+      EXPECT_EQ(p.options.help, c.help) << what;
+      EXPECT_EQ(p.options.version, c.version) << what;
+    }
+  }
+}
+
+// Options with a value, as later rows will have them: both spellings, a
+// missing value, and the row's own check of the value.
+TEST(EgasceneOptions, ValueComesAfterTheNameOrAfterAnEqualsSign) {
+  static std::string taken;
+  const std::array<cli::Option, 1> table{{
+      {"--record", nullptr, "FILE", "record the keys to FILE",
+       [](cli::Options *, const std::string &value) {
+         taken = value;
+         return value == "bad" ? std::string("--record cannot take 'bad'") : std::string();
+       }},
+  }};
+  const struct {
+    std::vector<std::string> args;
+    const char *value, *error;
+  } cases[] = {
+      {{"--record", "keys.txt"}, "keys.txt", ""},
+      {{"--record=keys.txt"}, "keys.txt", ""},
+      {{"--record="}, "", ""},
+      {{"--record", "--help"}, "--help", ""},  // the next argument is the value, whatever it looks like
+      {{"--record=a=b"}, "a=b", ""},
+      {{"--record"}, "", "--record needs a value (FILE)"},
+      {{"--record", "bad"}, "bad", "--record cannot take 'bad'"},
+  };
+  for (const auto &c : cases) {
+    taken.clear();
+    cli::Parsed p = cli::parse_options(table, c.args);
+    EXPECT_EQ(p.error, c.error) << c.args[0];
+    EXPECT_EQ(taken, c.value) << c.args[0];
+  }
+}
+
+}  // namespace

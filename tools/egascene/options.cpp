@@ -1,0 +1,130 @@
+#include "tools/egascene/options.h"
+
+#include <array>
+
+#include "platform/host/display.h"
+#include "platform/host/pacer.h"
+
+namespace cli {
+namespace {
+
+const std::array<Option, 2> kOptions{{
+    {"--help", "-h", nullptr, "print this text and end",
+     [](Options *o, const std::string &) {
+       o->help = true;
+       return std::string();
+     }},
+    {"--version", nullptr, nullptr, "print the version and end",
+     [](Options *o, const std::string &) {
+       o->version = true;
+       return std::string();
+     }},
+}};
+
+const Option *find(std::span<const Option> table, const std::string &name) {
+  for (const Option &o : table)
+    if (name == o.name || (o.alias && name == o.alias)) return &o;
+  return nullptr;
+}
+
+// "  LEFT  RIGHT" with RIGHT in a column of its own.
+void row(std::string &out, const std::string &left, const std::string &right) {
+  constexpr std::size_t kColumn = 20;
+  out += "  " + left;
+  out += left.size() + 2 < kColumn ? std::string(kColumn - 2 - left.size(), ' ') : "  ";
+  out += right + "\n";
+}
+
+std::string detected_names() {
+  std::string names;
+  for (const host::Backend &b : host::backends()) {
+    if (!b.detected) continue;
+    if (!names.empty()) names += ", ";
+    names += b.name;
+  }
+  return names;
+}
+
+const char kKeys[] =
+    "keys (one a frame, oldest first; the keyboard buffer holds 15):\n"
+    "  Esc               quit\n"
+    "  F1 or ;           carry the camera forward around the cursor\n"
+    "  F2 or <           carry the camera back around the cursor\n"
+    "  F3 or =           camera up one unit\n"
+    "  F4 or >           camera down one unit\n"
+    "  F5 or ?           camera one unit nearer\n"
+    "  F6 or @           camera one unit farther\n"
+    "  Up or H           speed up by 0.1 units a frame, at most 2\n"
+    "  Down or P         slow down by 0.1, never below 0\n"
+    "  Left or K         turn the cursor left\n"
+    "  Right or M        turn the cursor right\n"
+    "  any other key     nothing\n";
+
+}  // namespace
+
+std::span<const Option> option_table() { return kOptions; }
+
+Parsed parse_options(std::span<const Option> table, const std::vector<std::string> &args) {
+  Parsed parsed;
+  for (std::size_t i = 0; i < args.size(); i++) {
+    std::string name = args[i], value;
+    bool has_value = false;
+    if (std::size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+      value = name.substr(eq + 1);
+      name.resize(eq);
+      has_value = true;
+    }
+    const Option *option = find(table, name);
+    if (!option) {
+      parsed.error = name.rfind('-', 0) == 0 ? "unknown option '" + args[i] + "'"
+                                              : "unexpected argument '" + args[i] + "'";
+      return parsed;
+    }
+    if (!option->value && has_value) {
+      parsed.error = name + " takes no value";
+      return parsed;
+    }
+    if (option->value && !has_value) {
+      if (i + 1 >= args.size()) {
+        parsed.error = name + " needs a value (" + option->value + ")";
+        return parsed;
+      }
+      value = args[++i];
+    }
+    parsed.error = option->take(&parsed.options, value);
+    if (!parsed.error.empty()) return parsed;
+  }
+  return parsed;
+}
+
+std::string help_text() {
+  std::string usage = "usage: egascene";
+  for (const Option &o : kOptions) usage += std::string(" [") + o.name + (o.value ? std::string(" ") + o.value : "") + "]";
+  std::string out = usage + "\n\n";
+  out +=
+      "A small real-time 3D scene in the 640 x 350, 16-colour, two-page EGA mode: a\n"
+      "panel, two stacked boxes and a box you steer. It reads its driver file,\n"
+      "EGAVGA.BGI, from the current directory: start it where that file lies.\n"
+      "When no display can start, or the driver file is missing or bad, it prints\n"
+      "one line, Graphics Error:..., on standard output and ends with status 1;\n"
+      "standard error says why no display started. Esc ends it with status 0.\n\n";
+  out += "options:\n";
+  for (const Option &o : kOptions) {
+    std::string left = o.name;
+    if (o.alias) left += std::string(", ") + o.alias;
+    if (o.value) left += std::string(" ") + o.value;
+    row(out, left, o.help);
+  }
+  out += "\nsettings (environment):\n";
+  row(out, "EGASCENE_DISPLAY", "a display below, or auto (the default): the first of");
+  row(out, "", detected_names() + " that starts");
+  row(out, "EGASCENE_FPS", "frames per second, 1 to 1000, or 0: as fast as it draws");
+  row(out, "", "(default " + std::to_string(host::Pacer::kDefaultFps) + ")");
+  out += "\ndisplays of this build:\n";
+  for (const host::Backend &b : host::backends()) row(out, b.name, b.about);
+  out += "\n";
+  out += kKeys;
+  return out;
+}
+
+}  // namespace cli
