@@ -10,6 +10,7 @@
 
 #include "bench/figures.h"
 #include "bench/scene.h"
+#include "platform/graph_hooks.h"
 #include "platform/host/display.h"
 #include "platform/host/host.h"
 #include "platform/window/page_pixels.h"
@@ -20,7 +21,7 @@ namespace {
 const std::uint8_t *scene_page() {
   scene::start();
   scene::frame();
-  return host::page_pixels(1 - host::active_page());
+  return host::page_pixels(1 - graph::active_page());
 }
 
 void BM_ScaledToArgb(benchmark::State &state) {

@@ -6,6 +6,7 @@
 
 #include "bench/figures.h"
 #include "bench/scene.h"
+#include "platform/graph_hooks.h"
 #include "platform/host/display.h"
 #include "platform/host/host.h"
 #include "world/world.h"
@@ -30,7 +31,7 @@ const bool registered = [] {
                             },
                             // The scene stood still: the same picture in every frame.
                             []() -> std::string {
-                              if (world::cursorx != x || world::cursorz != z || !host::graphics_running())
+                              if (world::cursorx != x || world::cursorz != z || !graph::running())
                                 return "the scene moved or graphics stopped";
                               return "";
                             }});

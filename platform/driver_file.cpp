@@ -37,12 +37,19 @@ struct Reader {
 
 bool valid_colours(int32_t c) { return c == 2 || c == 4 || c == 16 || c == 256; }
 
+bool first_line(Reader &in) { return in.literal("EGASCENE GRAPHICS DRIVER") && in.line_end(); }
+
 }  // namespace
+
+bool starts_as_driver(const char *text, uint32_t length) {
+  Reader in{text, text + length};
+  return first_line(in);
+}
 
 bool parse(const char *text, uint32_t length, const char *name, Driver *out) {
   if (length > kMaxBytes) return false;
   Reader in{text, text + length};
-  if (!in.literal("EGASCENE GRAPHICS DRIVER") || !in.line_end()) return false;
+  if (!first_line(in)) return false;
   if (!in.literal("format 1") || !in.line_end()) return false;
   if (!in.literal("driver ") || !in.literal(name) || !in.line_end()) return false;
 

@@ -31,6 +31,10 @@ struct Driver {
   Mode modes[kMaxModes];
 };
 
+// true when text[0..length) begins with a driver file's first line: the file
+// is meant as one, whatever follows.
+bool starts_as_driver(const char *text, uint32_t length);
+
 // true when text[0..length) is a valid driver file for the driver `name`
 // whose mode 1 is the 640 x 350, 16-colour, two-page mode.
 bool parse(const char *text, uint32_t length, const char *name, Driver *out);

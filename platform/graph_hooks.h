@@ -1,7 +1,7 @@
 // What tools and tests watch of the graphics services: every fill, every
-// change of the visible page and the return to the text mode. One watcher at
-// a time, the same in every build (the DOS one included, so no destructor in
-// the table: nothing is ever deleted through this type).
+// change of the visible page and the return to the text mode, and the pages
+// in use. One watcher at a time, the same in every build (the DOS one
+// included, so no destructor in the table: nothing is deleted through it).
 #pragma once
 
 #include <stdint.h>
@@ -24,5 +24,10 @@ class Hooks {
 
 // nullptr: nothing watches.
 void set_hooks(Hooks *hooks);
+
+// Where drawing lands and which page is on the screen; whether graphics run.
+int active_page();
+int visual_page();
+bool running();
 
 }  // namespace graph

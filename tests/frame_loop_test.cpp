@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/app.h"
+#include "platform/graph_hooks.h"
 #include "platform/graph_services.h"
 #include "platform/host/headless_display.h"
 #include "platform/pc_keys.h"
@@ -127,8 +128,8 @@ class ShutdownWitness : public graph::Hooks {
     int lit = 0;
     for (int i = 0; i < host::kPageBytes; i++) lit += page0[i] != 0;
     std::fprintf(stderr, "closed in frame %d: visible %d active %d, page 0 lit %d, fills %d, running %d\n",
-                 frame, host::visual_page(), host::active_page(), lit, fills_in_esc_frame,
-                 host::graphics_running() ? 1 : 0);
+                 frame, graph::visual_page(), graph::active_page(), lit, fills_in_esc_frame,
+                 graph::running() ? 1 : 0);
   }
 };
 

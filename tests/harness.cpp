@@ -55,7 +55,7 @@ class Recorder : public graph::Hooks {
   }
   void on_fill(const int16_t *pts, int n, int fill, int outline) override {
     Frame &f = log_.back();
-    f.drawn_on = host::active_page();
+    f.drawn_on = graph::active_page();
     f.fills.push_back(Fill{std::vector<int16_t>(pts, pts + 2 * n), fill, outline});
   }
   void on_show(int page, bool flip) override {
@@ -64,7 +64,7 @@ class Recorder : public graph::Hooks {
     frame_++;
     log_.push_back(Frame{});
     log_.back().visible_while_drawn = page;
-    log_.back().drawn_on = host::active_page();
+    log_.back().drawn_on = graph::active_page();
     if (at_start_) at_start_(frame_);
   }
   std::vector<Frame> take() { return std::move(log_); }

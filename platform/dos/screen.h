@@ -1,5 +1,5 @@
-// The layout of the two pages in video memory, and what the DOS graphics
-// layer tells the rest of the DOS build.
+// The layout of the two pages in video memory, and what the DOS device tells
+// the DOS tools.
 #pragma once
 
 #include <stdint.h>
@@ -12,9 +12,6 @@ constexpr uint16_t kPlaneBytes = kWidth / 8 * kHeight;  // 28000 per page and pl
 
 constexpr uint16_t page_offset(int16_t page) { return page ? 0x8000 : 0; }
 
-int16_t visual_page();
-int16_t active_page();
-bool running();
 // Paced (the default): showing a page waits for the display to take it.
 void set_paced(bool paced);
 

@@ -13,9 +13,6 @@ namespace host {
 void use_display(std::unique_ptr<Display> display);
 
 const std::uint8_t *page_pixels(int page);
-int visual_page();
-int active_page();
-bool graphics_running();
 
 // Types a key word into the buffer; false when the buffer was full and the
 // key is dropped, as on a PC.

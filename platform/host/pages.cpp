@@ -1,0 +1,106 @@
+// The device of the host builds: the two pages in memory, shown through a
+// display back-end (window, terminal, browser, headless), which also delivers
+// the keys.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/graph_core.h"
+#include "platform/graph_services.h"
+#include "platform/host/host.h"
+#include "platform/surface.h"
+
+namespace host {
+namespace {
+
+static_assert(kWidth == surface::kWidth && kHeight == surface::kHeight);
+
+alignas(64) std::uint8_t pages[2][kPageBytes];
+std::unique_ptr<Display> display;
+std::unique_ptr<Display> forced;
+
+// A run of one row. Its length is hidden from the compiler: knowing from the
+// rasteriser that a run is at most 640 bytes, g++ expands memset inline into
+// `rep stos`, several times slower than the library's memset at these lengths.
+inline void fill_run(std::uint8_t *first, std::uint8_t colour, std::size_t count) {
+#if defined(__GNUC__) && !defined(__clang__)
+  asm("" : "+r"(count));
+#endif
+  std::memset(first, colour, count);
+}
+
+struct Pages {
+  struct Sink {
+    std::uint8_t *page;
+    std::uint8_t colour;
+    void span(int y, int x0, int x1) {
+      std::uint8_t *first = page + y * kWidth + x0;
+      if (x0 == x1) {  // the steep lines of outlines: one pixel a row
+        *first = colour;
+      } else {
+        fill_run(first, colour, static_cast<std::size_t>(x1 - x0 + 1));
+      }
+    }
+  };
+  static Sink sink(int page, std::uint8_t colour) { return Sink{pages[page], colour}; }
+};
+
+}  // namespace
+
+void use_display(std::unique_ptr<Display> d) { forced = std::move(d); }
+const std::uint8_t *page_pixels(int page) { return pages[page & 1]; }
+
+void poll_display() {
+  if (display) display->poll();
+}
+
+void end_if_quit_requested() {
+  if (!quit_requested()) return;
+  restorecrtmode();
+  std::exit(0);
+}
+
+}  // namespace host
+
+using namespace host;
+
+// The first back-end that really starts is the adapter, unless one is forced.
+bool surface::detect() {
+  if (forced) {
+    std::string why;
+    display = opened(std::move(forced), &why);
+  } else {
+    display = detect_display();
+  }
+  if (!display) return false;
+  key_buffer().clear();  // nothing typed yet on a fresh adapter
+  return true;
+}
+
+// The pages are memory: there is no mode to switch.
+void surface::enter_mode() {}
+
+void surface::leave() {
+  if (!display) return;
+  display->close();
+  display.reset();
+}
+
+void surface::clear(int page, int y_first, int y_last, int x_first, int x_last) {
+  std::uint8_t *row = pages[page] + y_first * kWidth;
+  std::size_t rows = static_cast<std::size_t>(y_last - y_first + 1);
+  if (x_first == 0 && x_last == kWidth - 1) {  // whole rows are one block
+    std::memset(row, 0, rows * kWidth);
+    return;
+  }
+  for (; rows; rows--, row += kWidth) std::memset(row + x_first, 0, static_cast<std::size_t>(x_last - x_first + 1));
+}
+
+// The place where back-ends pace; a requested quit ends the program here.
+void surface::show(int page) {
+  if (display) display->show(pages[page]);
+  end_if_quit_requested();
+}
+
+void line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) { graph_core::line<Pages>(x1, y1, x2, y2); }
+void fillpoly(int16_t numpoints, const int16_t *polypoints) { graph_core::fillpoly<Pages>(numpoints, polypoints); }
