@@ -39,9 +39,10 @@ void start_mode() {
   g.last_call_set_active = false;
 }
 
-// The driver file: one that cannot be opened is not found; one larger than
-// any driver may be cannot be loaded; the rest must be valid throughout. At
-// most one byte past the limit is read.
+// The driver file, judged in this order: one that cannot be opened is not
+// found; one that does not begin as a driver file is invalid, whatever its
+// size; one that does but is larger than any driver may be cannot be loaded;
+// the rest must be valid throughout. At most one byte past the limit is read.
 int16_t load_driver(const char *directory, driver_file::Driver *driver) {
   char driver_text[driver_file::kMaxBytes + 1];  // needed only while starting
   int handle = driver_io::open(directory, kDriverFile);
@@ -57,8 +58,8 @@ int16_t load_driver(const char *directory, driver_file::Driver *driver) {
   }
   driver_io::close(handle);
   if (read_failed) return grIOerror;
-  if (length > driver_file::kMaxBytes) return grNoLoadMem;
   if (!driver_file::starts_as_driver(driver_text, length)) return grInvalidDriver;
+  if (length > driver_file::kMaxBytes) return grNoLoadMem;
   if (!driver_file::parse(driver_text, length, kDriverName, driver)) return grInvalidDriver;
   return grOk;
 }

@@ -13,7 +13,8 @@ check() {
     none) ;;
     good) cp "$DOS_DIR/EGAVGA.BGI" "$dir/" ;;
     damaged) printf 'EGASCENE GRAPHICS DRIVER\nformat 2\n' > "$dir/EGAVGA.BGI" ;;
-    huge) head -c 5000 /dev/zero | tr '\0' 'x' > "$dir/EGAVGA.BGI" ;;
+    garbage) head -c 5000 /dev/zero | tr '\0' 'x' > "$dir/EGAVGA.BGI" ;;
+    padded) { cat "$DOS_DIR/EGAVGA.BGI"; head -c 5000 /dev/zero | tr '\0' '#'; } > "$dir/EGAVGA.BGI" ;;
   esac
   SDL_VIDEODRIVER=dummy dosbox_conf "$work/$name.conf" "$dir" "$dir" "$machine" "fixed 20000" \
     'EGASCENE.COM > OUT.TXT' "${errorlevel_lines[@]}" 'exit'
@@ -31,6 +32,8 @@ check() {
 check no_driver_file svga_s3 none "Graphics Error:Device driver file not found (EGAVGA.BGI)"
 check no_driver_file_on_ega ega none "Graphics Error:Device driver file not found (EGAVGA.BGI)"
 check damaged_driver_file svga_s3 damaged "Graphics Error:Invalid device driver file (EGAVGA.BGI)"
-check oversized_driver_file svga_s3 huge "Graphics Error:Not enough memory to load driver"
+# Content first: only a driver file larger than any driver may be is too large.
+check oversized_garbage_file svga_s3 garbage "Graphics Error:Invalid device driver file (EGAVGA.BGI)"
+check oversized_driver_file svga_s3 padded "Graphics Error:Not enough memory to load driver"
 check no_ega_or_vga cga good "Graphics Error:Graphics hardware not detected"
 exit $status

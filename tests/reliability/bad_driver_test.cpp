@@ -65,22 +65,29 @@ TEST(BadDriverFile, TruncatedAtEveryByteIsInvalid) {
   }
 }
 
-// Sizes around the largest loadable file, and far beyond it without the
-// bytes on disk (a sparse file).
-TEST(BadDriverFile, AbsurdSizes) {
+// A file that does not begin as a driver file is invalid whatever its size;
+// only one that does is too large to load. Sizes around the largest loadable
+// file, and far beyond it without the bytes on disk (a sparse file).
+TEST(BadDriverFile, ContentIsJudgedBeforeSize) {
+  const std::string elf("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0\x3e\0", 20);
+  const std::string garbage = "#!/bin/sh\nexit 0\n", nothing;
   struct Case {
     const char *what;
+    const std::string &start;
     off_t size;
     const std::string &line;
   } cases[] = {
-      {"exactly the largest loadable size, junk after a good text", 4096, kInvalid},
-      {"one byte over the largest loadable size", 4097, kNoMemory},
-      {"5 GiB, sparse", off_t{5} << 30, kNoMemory},
-      {"the largest file offset, sparse", (off_t{1} << 62), kNoMemory},
+      {"a good driver, junk after it to exactly the largest loadable size", kGood, 4096, kInvalid},
+      {"a good driver padded one byte over the largest loadable size", kGood, 4097, kNoMemory},
+      {"a good driver padded to 5 GiB, sparse", kGood, off_t{5} << 30, kNoMemory},
+      {"a good driver padded to the largest file offset, sparse", kGood, (off_t{1} << 62), kNoMemory},
+      {"a program (ELF) of 39 KB renamed", elf, 39 * 1024, kInvalid},
+      {"garbage, 5 GiB, sparse", garbage, off_t{5} << 30, kInvalid},
+      {"zeros to the largest file offset, sparse", nothing, (off_t{1} << 62), kInvalid},
   };
   for (const auto &c : cases) {
     TempDir dir;
-    harness::write_file(dir.file("EGAVGA.BGI"), kGood);
+    harness::write_file(dir.file("EGAVGA.BGI"), c.start);
     if (truncate(dir.file("EGAVGA.BGI").c_str(), c.size) != 0) {
       // Some file systems stop short of 2^62; the largest they take still counts.
       ASSERT_EQ(truncate(dir.file("EGAVGA.BGI").c_str(), off_t{1} << 40), 0) << c.what;
