@@ -10,6 +10,14 @@
 
 #include <stdint.h>
 
+// The row loop of the fill, kept in its callers, where its state stays in
+// registers.
+#if defined(__GNUC__)
+#define RASTER_ROW_LOOP inline __attribute__((always_inline))
+#else
+#define RASTER_ROW_LOOP inline
+#endif
+
 namespace raster {
 
 constexpr int kWidth = 640;
@@ -29,6 +37,47 @@ inline FloorDiv floor_div(uint32_t magnitude, bool negative, uint32_t d) {
   if (!negative) return {(int32_t)q, r};
   if (r == 0) return {-(int32_t)q, 0};
   return {-(int32_t)q - 1, d - r};
+}
+
+// The minor coordinate b of a line's current step and how it moves on: u
+// grows by s each step along the major axis, and on reaching 2 da it wraps
+// round and b moves by dir (+1 or -1).
+struct Minor {
+  int32_t b, u;  // 0 <= u < two_da
+  int32_t s, two_da, dir;
+};
+
+// The steps until b has moved by k >= 1, with m moved on to that step.
+// k * two_da stays below 2^27 for the k asked for here.
+inline int32_t steps_to_move(Minor &m, int32_t k) {
+  int32_t n = (k * m.two_da - m.u + m.s - 1) / m.s;
+  m.u += n * m.s - k * m.two_da;
+  m.b += k * m.dir;
+  return n;
+}
+
+// Narrows the steps [first, last] along the major axis to those whose minor
+// coordinate lies in [0, bmax], so that a line passing far beside the page
+// costs no steps; b1 is the minor coordinate of the far end point. b moves
+// by at most one a step, so a move longer than the steps there are cannot
+// reach the page. False when no step is left.
+inline bool clip_minor(Minor &m, int b1, int bmax, int *first, int *last) {
+  bool grows = m.dir > 0;
+  if (grows ? m.b > bmax : m.b < 0) return false;  // past the page already
+  int32_t off = grows ? -m.b : m.b - bmax;          // moves still needed to reach it
+  if (off > *last - *first) return false;
+  if (off > 0) {
+    *first += steps_to_move(m, off);
+    if (*first > *last) return false;
+  }
+  bool leaves = grows ? b1 > bmax : b1 < 0;
+  int32_t to_leave = grows ? bmax + 1 - m.b : m.b + 1;
+  if (leaves && to_leave <= *last - *first) {
+    Minor ahead = m;
+    int end = *first + steps_to_move(ahead, to_leave) - 1;
+    if (end < *last) *last = end;
+  }
+  return true;
 }
 
 // Line rule: the major axis is x when |dx| >= |dy|, else y. The end points
@@ -70,42 +119,60 @@ void draw_line(int x1, int y1, int x2, int y2, Sink &sink) {
   uint32_t t0 = (uint32_t)(first - a0);
   uint32_t prod = t0 * (uint32_t)(db < 0 ? -db : db);  // < 2^32
   FloorDiv h = floor_div(prod, false, (uint32_t)da);
-  int32_t q, r;
+  Minor m;
+  m.two_da = two_da;
   if (db > 0) {
     int32_t rr = 2 * (int32_t)h.r + da;  // < 3 da
-    q = h.q + (rr >= two_da ? 1 : 0);
-    r = rr >= two_da ? rr - two_da : rr;
-  } else {
+    m.b = b0 + h.q + (rr >= two_da ? 1 : 0);
+    m.u = rr >= two_da ? rr - two_da : rr;
+    m.s = 2 * db;
+    m.dir = 1;
+  } else {  // the remainder falls and wraps below 0: u counts it from the top
     int32_t rr = da - 2 * (int32_t)h.r;  // in (-da, da]
-    q = -h.q - (rr < 0 ? 1 : 0);
-    r = rr < 0 ? rr + two_da : rr;
+    m.b = b0 - h.q - (rr < 0 ? 1 : 0);
+    m.u = two_da - 1 - (rr < 0 ? rr + two_da : rr);
+    m.s = -2 * db;
+    m.dir = -1;
   }
-  int32_t step = 2 * db;
-  if (x_major && da >= 4 * (db < 0 ? -db : db)) {
-    // Runs of 4 or more pixels on a row: each run whole, its length from the
-    // remainder, in place of a step per pixel.
-    int32_t s = step < 0 ? -step : step;
-    for (int a = first; a <= last;) {
-      // The pixels from a on that keep minor coordinate q.
-      int32_t n = db > 0 ? (two_da - r + s - 1) / s : r / s + 1;
-      int b = b0 + q;
-      if (b >= 0 && b <= bmax) sink.span(b, a, n - 1 > last - a ? last : a + n - 1);
-      if (n > last - a) break;
-      a += n;
-      if (db > 0) { r += n * s - two_da; q++; }
-      else { r += two_da - n * s; q--; }
+  if (b0 < 0 || b0 > bmax || b1 < 0 || b1 > bmax) {
+    if (!clip_minor(m, b1, bmax, &first, &last)) return;
+    // Still within the page (as clipping keeps them), stated for the compiler.
+    if (first < 0 || last > amax) return;
+  }
+  int b = m.b;
+  int32_t u = m.u, s = m.s, dir = m.dir;
+  if (x_major && da >= 2 * s) {
+    // Runs of 4 or more pixels on a row: each run whole. The first run's
+    // length comes from u; after it u lies in [0, s), and every run is
+    // `length` or length + 1 pixels long, u stepping by `rest`, where
+    // 2 da = length * s + rest: no division per run.
+    int32_t steps = last - first;  // steps * s < 2^25
+    if (u + steps * s < two_da) {  // one run to the last step
+      if (b >= 0 && b <= bmax) sink.span(b, first, last);
+      return;
     }
-    return;
+    int32_t n = (two_da - u + s - 1) / s;
+    u += n * s - two_da;
+    int32_t length = two_da / s, rest = two_da - length * s;
+    for (int a = first;;) {
+      if (b >= 0 && b <= bmax) sink.span(b, a, n - 1 > last - a ? last : a + n - 1);
+      if (n > last - a) return;
+      a += n;
+      b += dir;
+      bool longer = u < rest;
+      n = length + (longer ? 1 : 0);
+      u += (longer ? s : 0) - rest;
+    }
   }
   for (int a = first; a <= last; a++) {
-    int b = b0 + q;
     if (b >= 0 && b <= bmax) {
       if (x_major) sink.span(b, a, a);
       else sink.span(a, b, b);
     }
-    r += step;
-    if (r >= two_da) { r -= two_da; q++; }
-    else if (r < 0) { r += two_da; q--; }
+    u += s;
+    bool wrap = u >= two_da;
+    u -= wrap ? two_da : 0;
+    b += wrap ? dir : 0;
   }
 }
 
@@ -116,16 +183,32 @@ void draw_line(int x1, int y1, int x2, int y2, Sink &sink) {
 // for some i. So an edge counts at its upper end and not its lower one, and
 // horizontal edges never cross; a quad that crosses itself fills both of its
 // lobes once. The outline drawn over the fill covers the boundary.
-struct Edge {
-  int32_t y_first, y_end;  // rows y_first <= y < y_end
-  int32_t x;               // floor of the crossing on the current row
-  int32_t rem;             // crossing = x + rem / den, 0 <= rem < den
+//
+// Where a crossing lies left of column 0 or right of the last column, it
+// paints exactly as one at -1 or at kWidth would: the order of the crossings
+// stays, and every run is clipped to the page. So each edge knows the rows on
+// which its crossing lies on the page; on the rows before and after them it
+// stands still beside the page, is never stepped, and rows where every
+// crossing lies on one side are skipped whole.
+constexpr int32_t kLeft = -1, kRight = kWidth, kOnPage = 0;
+
+// An edge's crossing on the current row, and its step to the next row.
+struct Crossing {
+  int32_t x;         // floor of the crossing
+  int32_t rem;       // crossing = x + rem / den, 0 <= rem < den
   int32_t den;
-  int32_t step;            // floor(dx / den)
-  int32_t step_rem;        // dx - step * den
+  int32_t step;      // floor(dx / den)
+  int32_t step_rem;  // dx - step * den
 };
 
-inline void next_row(Edge &e) {
+struct Edge {
+  int32_t y_first, y_end;        // rows y_first <= y < y_end
+  int32_t page_first, page_end;  // of these, the rows whose crossing lies on the page
+  int32_t before, after;         // kLeft or kRight: the side on the rows before and after those
+  Crossing c;                    // on the current row, from page_first on
+};
+
+inline void next_row(Crossing &e) {
   e.x += e.step;
   e.rem += e.step_rem;
   if (e.rem >= e.den) {
@@ -134,36 +217,39 @@ inline void next_row(Edge &e) {
   }
 }
 
-// The edge moved down `rows` rows at once (rows <= kHeight, so every product
-// stays far inside 32 bits).
-inline void advance(Edge &e, int32_t rows) {
-  int32_t rem = e.rem + e.step_rem * rows;
-  e.x += e.step * rows + rem / e.den;
-  e.rem = rem % e.den;
+// kLeft or kRight where the edge lies beside the page on row y, kOnPage where
+// its crossing lies on it; `stop` comes down to the row where that changes.
+inline int32_t side_at(const Edge &e, int32_t y, int32_t *stop) {
+  if (y < e.page_first) {
+    if (e.page_first < *stop) *stop = e.page_first;
+    return e.before;
+  }
+  if (y < e.page_end) {
+    if (e.page_end < *stop) *stop = e.page_end;
+    return kOnPage;
+  }
+  return e.after;
 }
 
-// True when every crossing of the band's `rows` rows lies left of column 0
-// or right of the last one, so that the band paints nothing. A crossing moves
-// linearly, so its first and last rows bound it.
-inline bool beside_page(const Edge *edges, const int *active, int k, int32_t rows) {
-  for (int i = 0; i < k; i++) {  // the usual case, decided without dividing
-    int32_t x = edges[active[i]].x;
-    if (x >= 0 && x < kWidth) return false;
-  }
-  bool left = true, right = true;
+// A crossing standing still at the side of the page.
+inline Crossing standing(int32_t side) { return Crossing{side, 0, 1, 0, 0}; }
+
+// True when, on all of rows [y, end), every crossing lies on the same side of
+// the page, so that those rows paint nothing.
+inline bool beside_page(const Edge *edges, const int *active, int k, int32_t y, int32_t end) {
+  int32_t side = kOnPage;
   for (int i = 0; i < k; i++) {
-    Edge last = edges[active[i]];
-    advance(last, rows - 1);
-    int32_t x0 = edges[active[i]].x, x1 = last.x;
-    if (x0 >= 0 || x1 >= 0) left = false;
-    if (x0 < kWidth || x1 < kWidth) right = false;
+    const Edge &e = edges[active[i]];
+    int32_t s = end <= e.page_first ? e.before : y >= e.page_end ? e.after : kOnPage;
+    if (s == kOnPage || (side != kOnPage && s != side)) return false;
+    side = s;
   }
-  return left || right;
+  return true;
 }
 
 // Crossings keyed 2 * floor + (fraction != 0): the order of two crossings
 // with equal keys never changes which pixels are filled.
-inline int32_t key(const Edge &e) { return 2 * e.x + (e.rem != 0 ? 1 : 0); }
+inline int32_t key(const Crossing &e) { return 2 * e.x + (e.rem != 0 ? 1 : 0); }
 
 // The run between two sorted keys, clipped to the page.
 template <class Sink>
@@ -175,12 +261,13 @@ inline void fill_run(int32_t y, int32_t left_key, int32_t right_key, Sink &sink)
   if (from <= to) sink.span(y, from, to);
 }
 
-// Rows [y, end) crossed by exactly two edges, as every row of a convex
+// Rows [y, end) crossed by exactly two crossings, as every row of a convex
 // polygon is: no sorting, the smaller key first.
 template <class Sink>
-void fill_between(Edge &edge_a, Edge &edge_b, int32_t y, int32_t end, Sink &sink) {
+RASTER_ROW_LOOP void fill_between(Crossing &crossing_a, Crossing &crossing_b, int32_t y, int32_t end,
+                                  Sink &sink) {
   // Copies, so that they stay in registers across the sink's calls.
-  Edge a = edge_a, b = edge_b;
+  Crossing a = crossing_a, b = crossing_b;
   for (; y < end; y++) {
     int32_t ka = key(a), kb = key(b);
     next_row(a);
@@ -191,9 +278,32 @@ void fill_between(Edge &edge_a, Edge &edge_b, int32_t y, int32_t end, Sink &sink
       fill_run(y, kb, ka, sink);
     }
   }
-  edge_a = a;
-  edge_b = b;
+  crossing_a = a;
+  crossing_b = b;
 }
+
+// Rows [y, end) crossed by two edges of which one at least lies beside the
+// page on some of them: in stretches where neither changes side.
+template <class Sink>
+void fill_beside(Edge &edge_a, Edge &edge_b, int32_t y, int32_t end, Sink &sink) {
+  while (y < end) {
+    int32_t stop = end;
+    int32_t side_a = side_at(edge_a, y, &stop), side_b = side_at(edge_b, y, &stop);
+    if (side_a == kOnPage || side_b == kOnPage) {
+      Crossing a = side_a == kOnPage ? edge_a.c : standing(side_a);
+      Crossing b = side_b == kOnPage ? edge_b.c : standing(side_b);
+      fill_between(a, b, y, stop, sink);
+      if (side_a == kOnPage) edge_a.c = a;
+      if (side_b == kOnPage) edge_b.c = b;
+    } else if (side_a != side_b) {  // one on each side: whole rows
+      for (int32_t row = y; row < stop; row++) sink.span(row, 0, kWidth - 1);
+    }
+    y = stop;
+  }
+}
+
+// True when the edge's crossing lies on the page on all of rows [y, end).
+inline bool on_page(const Edge &e, int32_t y, int32_t end) { return y >= e.page_first && end <= e.page_end; }
 
 // Rows [y, end) crossed by the k > 2 edges `active`: the keys sorted on
 // every row, since edges may cross each other inside the band.
@@ -203,17 +313,78 @@ void fill_rows(Edge *edges, const int *active, int k, int32_t y, int32_t end, Si
   for (; y < end; y++) {
     for (int i = 0; i < k; i++) {
       Edge &e = edges[active[i]];
-      int32_t kk = key(e);
+      int32_t kk;
+      if (y < e.page_first) {
+        kk = 2 * e.before;
+      } else if (y < e.page_end) {
+        kk = key(e.c);
+        next_row(e.c);
+      } else {
+        kk = 2 * e.after;
+      }
       int m = i;
       while (m > 0 && keys[m - 1] > kk) {
         keys[m] = keys[m - 1];
         m--;
       }
       keys[m] = kk;
-      next_row(e);
     }
     for (int i = 0; i + 1 < k; i += 2) fill_run(y, keys[i], keys[i + 1], sink);
   }
+}
+
+// For an edge with an end beside the page, from (xa, ya) down by den rows
+// and across by dx: of its rows [e.y_first, e.y_end), those on which its
+// crossing lies on the page, and the sides before and after them.
+inline void find_page_rows(Edge &e, int32_t xa, int32_t ya, int32_t xb, int32_t den, int32_t dx) {
+  uint32_t adx = (uint32_t)(dx < 0 ? -dx : dx);
+  // On the page on rows ya + t for t in [t_in, t_out). Every product below
+  // 33,408 * 65,535 < 2^32.
+  int32_t t_in = 0, t_out = den;
+  e.before = dx < 0 ? kRight : kLeft;
+  e.after = dx < 0 ? kLeft : kRight;
+  if (dx == 0) {
+    t_in = t_out = den;
+    e.before = xa < 0 ? kLeft : kRight;
+  } else if (dx > 0) {  // left while t dx < -xa den, right from t dx >= (kWidth - xa) den
+    if (xa < 0) t_in = (int32_t)(((uint32_t)(-xa) * (uint32_t)den + adx - 1) / adx);
+    if (xa >= kWidth) t_out = 0;
+    else if (xb >= kWidth) t_out = (int32_t)(((uint32_t)(kWidth - xa) * (uint32_t)den + adx - 1) / adx);
+  } else {  // right while t |dx| <= (xa - kWidth) den, left from t |dx| > xa den
+    if (xa >= kWidth) t_in = (int32_t)((uint32_t)(xa - kWidth) * (uint32_t)den / adx) + 1;
+    if (xa < 0) t_out = 0;
+    else if (xb < 0) t_out = (int32_t)((uint32_t)xa * (uint32_t)den / adx) + 1;
+  }
+  if (t_in > den) t_in = den;
+  if (t_out < t_in) t_out = t_in;
+  if (t_out > den) t_out = den;
+  int32_t first = e.y_first, end = e.y_end;
+  int32_t page_first = ya + t_in, page_end = ya + t_out;
+  e.page_first = page_first < first ? first : page_first > end ? end : page_first;
+  e.page_end = page_end < first ? first : page_end > end ? end : page_end;
+}
+
+// The edge from (xa, ya) down to (xb, yb), ya < yb, on rows [first, end).
+inline void set_up_edge(Edge &e, int32_t xa, int32_t ya, int32_t xb, int32_t yb, int32_t first,
+                        int32_t end) {
+  int32_t den = yb - ya, dx = xb - xa;
+  e.y_first = e.page_first = first;
+  e.y_end = e.page_end = end;
+  e.before = kLeft;
+  e.after = kRight;
+  if ((uint32_t)xa >= (uint32_t)kWidth || (uint32_t)xb >= (uint32_t)kWidth) {  // an end beside the page
+    find_page_rows(e, xa, ya, xb, den, dx);
+    if (e.page_first >= e.page_end) {
+      e.c = standing(e.before);
+      return;
+    }
+  }
+  uint32_t adx = (uint32_t)(dx < 0 ? -dx : dx);
+  uint32_t prod = (uint32_t)(e.page_first - ya) * adx;  // < 2^32
+  FloorDiv at = floor_div(prod, dx < 0, (uint32_t)den);
+  FloorDiv st = {0, 0};  // a crossing on the page for one row only is never stepped
+  if (e.page_end - e.page_first > 1) st = floor_div(adx, dx < 0, (uint32_t)den);
+  e.c = Crossing{xa + at.q, (int32_t)at.r, den, st.q, (int32_t)st.r};
 }
 
 template <class Sink>
@@ -234,18 +405,7 @@ void fill_polygon(int n, const int16_t *pts, Sink &sink) {
     int32_t first = ya < 0 ? 0 : ya;
     int32_t end = yb > kHeight ? kHeight : yb;
     if (first >= end) continue;
-    Edge &e = edges[count++];
-    e.y_first = first;
-    e.y_end = end;
-    e.den = yb - ya;
-    int32_t dx = xb - xa;
-    FloorDiv s = floor_div((uint32_t)(dx < 0 ? -dx : dx), dx < 0, (uint32_t)e.den);
-    e.step = s.q;
-    e.step_rem = (int32_t)s.r;
-    uint32_t prod = (uint32_t)(first - ya) * (uint32_t)(dx < 0 ? -dx : dx);  // < 2^32
-    FloorDiv c = floor_div(prod, dx < 0, (uint32_t)e.den);
-    e.x = xa + c.q;
-    e.rem = (int32_t)c.r;
+    set_up_edge(edges[count++], xa, ya, xb, yb, first, end);
     if (first < ytop) ytop = first;
     if (end - 1 > ybottom) ybottom = end - 1;
   }
@@ -265,16 +425,15 @@ void fill_polygon(int n, const int16_t *pts, Sink &sink) {
         active[k++] = i;
       }
     }
-    int32_t rows = band_end - y;
-    if (k < 2 || beside_page(edges, active, k, rows)) {
-      // Nothing to paint in the band: the edges go straight to its end, so
-      // that corners far off the page cost no more than their visible part.
-      for (int i = 0; i < k; i++) {
-        if (edges[active[i]].y_end > band_end) advance(edges[active[i]], rows);
+    // Every row is crossed by an even number of edges, so k is never 1.
+    if (k == 2) {
+      Edge &a = edges[active[0]], &b = edges[active[1]];
+      if (on_page(a, y, band_end) && on_page(b, y, band_end)) {
+        fill_between(a.c, b.c, y, band_end, sink);
+      } else {
+        fill_beside(a, b, y, band_end, sink);
       }
-    } else if (k == 2) {
-      fill_between(edges[active[0]], edges[active[1]], y, band_end, sink);
-    } else {
+    } else if (k > 2 && !beside_page(edges, active, k, y, band_end)) {
       fill_rows(edges, active, k, y, band_end, sink);
     }
     y = band_end;

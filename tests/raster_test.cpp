@@ -2,7 +2,9 @@
 // pictures and on random shapes with corners anywhere in the 16-bit range.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -79,16 +81,83 @@ TEST(Line, DrawsBothEndPointsAndClipsToThePage) {
   EXPECT_EQ(line(-10, -10, -1, 400).spans, 0);
 }
 
+// Where random corners are drawn from: x in [x_lo, x_hi], y in [y_lo, y_hi].
+struct Spread {
+  int x_lo, x_hi, y_lo, y_hi;
+};
+constexpr Spread kNear = {-80, 720, -40, 390};             // on the page or just past it
+constexpr Spread kAround = {-2000, 2600, -1500, 1800};     // most edges cross a side of the page
+constexpr Spread kAnywhere = {-32768, 32767, -32768, 32767};
+
+int16_t pick(std::mt19937 &rng, int lo, int hi) {
+  return static_cast<int16_t>(std::uniform_int_distribution<int>(lo, hi)(rng));
+}
+
 TEST(Line, IsTheSameInBothDirectionsAndMatchesTheReference) {
+  // Lines that lie on the page, that reach far past it, that enter and leave
+  // it across its sides (where the steps beside it are skipped), and flat
+  // ones drawn a run at a time, crossing the top and bottom.
+  struct Case {
+    const char *what;
+    Spread from, to;
+    bool flat;  // |dy| at most |dx| / 4
+  };
+  const Case cases[] = {
+      {"near", kNear, kNear, false},
+      {"one end anywhere", kAnywhere, kNear, false},
+      {"across the sides", kAround, kAround, false},
+      {"flat, across the top and bottom", kAround, kAround, true},
+      {"flat, one end anywhere", kAnywhere, kNear, true},
+      {"anywhere", kAnywhere, kAnywhere, false},
+  };
   std::mt19937 rng(7);
-  std::uniform_int_distribution<int> near(-50, 700), far(-32768, 32767);
-  for (int i = 0; i < 300; i++) {
-    bool wide = i % 3 == 0;
-    int x1 = wide ? far(rng) : near(rng), y1 = wide ? far(rng) : near(rng) / 2;
-    int x2 = near(rng), y2 = near(rng) / 2;
-    Mask forward = line(x1, y1, x2, y2);
-    ASSERT_EQ(differences(forward, reference_line(x1, y1, x2, y2)), 0) << x1 << "," << y1 << " " << x2 << "," << y2;
-    ASSERT_EQ(differences(forward, line(x2, y2, x1, y1)), 0);
+  for (const Case &c : cases) {
+    for (int i = 0; i < 300; i++) {
+      int x1 = pick(rng, c.from.x_lo, c.from.x_hi), y1 = pick(rng, c.from.y_lo, c.from.y_hi);
+      int x2 = pick(rng, c.to.x_lo, c.to.x_hi), y2 = pick(rng, c.to.y_lo, c.to.y_hi);
+      if (c.flat) {
+        int rise = std::abs(x2 - x1) / 4;
+        y2 = std::clamp(y1 + pick(rng, -rise, rise), -32768, 32767);
+      }
+      Mask forward = line(x1, y1, x2, y2);
+      ASSERT_EQ(differences(forward, reference_line(x1, y1, x2, y2)), 0)
+          << c.what << ": " << x1 << "," << y1 << " " << x2 << "," << y2;
+      ASSERT_EQ(differences(forward, line(x2, y2, x1, y1)), 0) << c.what;
+    }
+  }
+}
+
+TEST(Line, CrossingASideOfThePageMatchesTheReference) {
+  // Every short line from just inside a side of the page to just outside it,
+  // at every slope: the last or first step on the page falls on every place
+  // of the rounding, so an off-by-one where the steps beside the page are
+  // cut off, or where a run ends at the side, shows.
+  Mask got, want;
+  for (int side = 0; side < 4; side++) {
+    for (int in = 0; in < 20; in++) {
+      for (int out = 1; out <= 20; out++) {
+        for (int across = -30; across <= 30; across++) {
+          // Along the axis through the side: from `in` inside to `out` outside.
+          int a1 = side % 2 ? in : (side < 2 ? W : H) - 1 - in;
+          int a2 = side % 2 ? -out : (side < 2 ? W : H) - 1 + out;
+          int b1 = side < 2 ? 170 : 320, b2 = b1 + across;
+          int x1 = side < 2 ? a1 : b1, y1 = side < 2 ? b1 : a1;
+          int x2 = side < 2 ? a2 : b2, y2 = side < 2 ? b2 : a2;
+          raster::draw_line(x1, y1, x2, y2, got);
+          raster_reference::line(x1, y1, x2, y2, want.px.data());
+          // Only the line's box is compared and cleared again.
+          int x_lo = std::max(0, std::min(x1, x2)), x_hi = std::min(W - 1, std::max(x1, x2));
+          int y_lo = std::max(0, std::min(y1, y2)), y_hi = std::min(H - 1, std::max(y1, y2));
+          for (int y = y_lo; y <= y_hi; y++) {
+            for (int x = x_lo; x <= x_hi; x++) {
+              ASSERT_EQ(got.at(x, y), want.at(x, y))
+                  << "at " << x << "," << y << " of " << x1 << "," << y1 << " " << x2 << "," << y2;
+              got.px[y * W + x] = want.px[y * W + x] = 0;
+            }
+          }
+        }
+      }
+    }
   }
 }
 
@@ -129,18 +198,50 @@ TEST(Fill, CornersFarOffThePageFillOnlyTheVisiblePart) {
   EXPECT_EQ(differences(fill(sliver), reference_fill(sliver)), 0);
 }
 
-TEST(Fill, RandomQuadsMatchTheReference) {
+TEST(Fill, RandomPolygonsMatchTheReference) {
+  // Quads on the page, with corners far past it, and with edges crossing its
+  // sides (where rows beside the page are skipped and whole rows filled
+  // without stepping); slivers steeper than a page width a row; polygons of
+  // up to 16 corners, whose rows hold more than two crossings.
+  struct Case {
+    const char *what;
+    Spread spread;
+    int corners;     // 0: 3 to 16
+    bool one_far;    // one corner anywhere in the 16-bit range
+    bool sliver;     // a band a few rows high from far left to far right
+  };
+  const Case cases[] = {
+      {"near", kNear, 4, false, false},
+      {"a corner anywhere", kNear, 4, true, false},
+      {"across the sides", kAround, 4, false, false},
+      {"anywhere", kAnywhere, 4, false, false},
+      {"slivers", kNear, 4, false, true},
+      {"many corners across the sides", kAround, 0, false, false},
+  };
   std::mt19937 rng(11);
-  std::uniform_int_distribution<int> near(-80, 720), far(-32768, 32767);
-  for (int i = 0; i < 60; i++) {
-    std::vector<int16_t> pts(8);
-    for (int c = 0; c < 8; c++) {
-      bool wide = (i % 4 == 0) && (c % 3 == 0);
-      pts[c] = static_cast<int16_t>(wide ? far(rng) : (c % 2 ? near(rng) / 2 : near(rng)));
+  for (const Case &c : cases) {
+    for (int i = 0; i < 40; i++) {
+      int n = c.corners ? c.corners : pick(rng, 3, raster::kMaxPoints);
+      std::vector<int16_t> pts(2 * n);
+      for (int k = 0; k < n; k++) {
+        pts[2 * k] = pick(rng, c.spread.x_lo, c.spread.x_hi);
+        pts[2 * k + 1] = pick(rng, c.spread.y_lo, c.spread.y_hi);
+      }
+      if (c.one_far) {
+        pts[0] = pick(rng, -32768, 32767);
+        pts[1] = pick(rng, -32768, 32767);
+      }
+      if (c.sliver) {
+        int16_t left = pick(rng, -32768, -1000), right = pick(rng, 1640, 32767);
+        int16_t y = pick(rng, -20, 360), rise = pick(rng, -400, 400), high = pick(rng, 1, 12);
+        pts = {left, y, right, static_cast<int16_t>(y + rise), right, static_cast<int16_t>(y + rise + high),
+               left, static_cast<int16_t>(y + high)};
+      }
+      std::string corners;
+      for (int k = 0; k < n; k++)
+        corners += " " + std::to_string(pts[2 * k]) + "," + std::to_string(pts[2 * k + 1]);
+      ASSERT_EQ(differences(fill(pts), reference_fill(pts)), 0) << c.what << ":" << corners;
     }
-    ASSERT_EQ(differences(fill(pts), reference_fill(pts)), 0)
-        << pts[0] << "," << pts[1] << " " << pts[2] << "," << pts[3] << " " << pts[4] << "," << pts[5] << " "
-        << pts[6] << "," << pts[7];
   }
 }
 
