@@ -61,6 +61,7 @@ Mask reference_fill(const std::vector<int16_t> &pts) {
 }
 
 int differences(const Mask &a, const Mask &b) {
+  if (a.px == b.px) return 0;  // the usual case, compared at memcmp speed
   int d = 0;
   for (int i = 0; i < W * H; i++) d += a.px[i] != b.px[i];
   return d;
