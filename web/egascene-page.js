@@ -1,9 +1,8 @@
-// The page around the program: puts its pictures on the canvas, turns key
-// presses into PC key words, paces its frames, and shows how it ended.
+// The page around the program: puts its pictures on the canvas, hands key
+// presses to the program, paces its frames, and shows how it ended.
 //
 // Page settings (query string): fps=N (frames per second, 0 unpaced; 70 when
 // absent), driver=missing (no EGAVGA.BGI) or driver=bad (an invalid one).
-import { keyWordOf } from './key-words.js';
 
 const canvas = document.getElementById('screen');
 const context = canvas.getContext('2d', { alpha: false });
@@ -16,8 +15,6 @@ const settings = new URLSearchParams(location.search);
 // A test may also set window.egasceneFrameHook(frames, type) before the page
 // loads, to type key words at exact frames.
 const page = (window.egascene = { state: 'loading', frames: 0, exitStatus: null, runs: 0 });
-
-const BUFFER_SLOTS = 15;
 
 // Every world variable by name, as the build lists them: a number, or a
 // table as a list of rows. worldTypes() tells each one's width.
@@ -39,15 +36,17 @@ page.worldTypes = () => (run ? Object.fromEntries(worldLayout().map(([name, type
 let run = null;  // the Module of the current run
 
 canvas.addEventListener('click', () => canvas.focus());
+// The program turns each key into its PC key word (by the key's place and
+// the character it types) and says whether the key is its own. The modifier
+// bits are those of platform/web/browser_keys.h.
 canvas.addEventListener('keydown', (event) => {
-  const typed = keyWordOf(event);
-  if (typed === null) return;
-  if (!typed.browser) event.preventDefault();
-  // The program's buffer drops what it cannot hold; so does this queue,
-  // which it empties every frame.
-  if (typed.word >= 0 && run && page.state === 'running' && run.keys.length < BUFFER_SLOTS) {
-    run.keys.push(typed.word);
-  }
+  if (!run || page.state !== 'running') return;
+  const text = [...event.key];
+  const modifiers = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0)
+    | (event.getModifierState?.('AltGraph') ? 8 : 0) | (event.metaKey ? 16 : 0);
+  const code = run._web_key_code();
+  run.stringToUTF8(event.code, code, 32);
+  if (run._web_key_down(code, text.length === 1 ? text[0].codePointAt(0) : 0, modifiers)) event.preventDefault();
 });
 
 // The browser's turn: `ms` have passed (at least one task), and the tab is
@@ -92,7 +91,6 @@ const start = async () => {
   const driver = await driverFile;
   let picture = null;
   const module = {
-    keys: [],
     print: (line) => { output.textContent += `${line}\n`; },
     printErr: (line) => console.warn(line),
     preRun: [(m) => {
@@ -108,10 +106,9 @@ const start = async () => {
     egasceneShow: () => {
       context.putImageData(picture, 0, 0);
       page.frames += 1;
-      window.egasceneFrameHook?.(page.frames, (word) => module.keys.push(word));
+      window.egasceneFrameHook?.(page.frames, (word) => module._web_type_word(word));
     },
     egasceneYield: yieldToBrowser,
-    egasceneNextKey: () => (module.keys.length ? module.keys.shift() : -1),
     egasceneClose: () => {
       context.fillStyle = '#000';
       context.fillRect(0, 0, canvas.width, canvas.height);

@@ -113,15 +113,16 @@ DecodedKey decode_ss3(const std::uint8_t *b, std::size_t n, bool settled) {
   return {i + 1, is_final(b[i]) ? letter_key(b[i]) : std::uint16_t{0}};
 }
 
-// ESC and one more character: Alt with that key. Alt+letter and Alt+digit
-// have words of their own on a PC; other Alt keys give nothing.
-std::uint16_t alt_key(std::uint8_t c) {
-  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
-    return static_cast<std::uint16_t>(pc_keys::scan_code_for_char(c) << 8);
-  if (c >= '1' && c <= '9') return static_cast<std::uint16_t>((0x78 + (c - '1')) << 8);
-  if (c == '0') return 0x8100;
-  return 0;
+// A character the terminal sent, alone or after Esc (Alt with that key), as
+// the PC key policy gives it for the US key that types it; 0 for no word.
+// Alt+letter and Alt+digit have words of their own; other Alt keys none.
+std::uint16_t typed_key(std::uint8_t c, bool alt) {
+  if (alt && c < 0x20) return 0;  // Ctrl and Alt together
+  pc_keys::Press p = pc_keys::press(pc_keys::Place::none, pc_keys::Modifiers{false, false, alt, false}, c);
+  return p.kind == pc_keys::Press::word || p.kind == pc_keys::Press::character ? p.value : 0;
 }
+
+std::uint16_t alt_key(std::uint8_t c) { return typed_key(c, true); }
 
 // ESC ] (OSC), ESC P (DCS), ESC _ (APC), ESC ^ (PM), ESC X (SOS): strings
 // that terminals send in reply (colours, titles, capabilities), ended by BEL
@@ -184,7 +185,7 @@ DecodedKey decode_key(const std::uint8_t *bytes, std::size_t n, bool settled) {
   if (c == kEscByte) return decode_escape(bytes, n, settled);
   if (c == 0x00) return {1, 0x0300};                // Ctrl+2 (Ctrl+@)
   if (c == 0x7F) return {1, pc_keys::kBackspace};   // what terminals send for Backspace
-  if (c < 0x80) return {1, pc_keys::scan_code_for_char(c) ? pc_keys::key_word_for_char(c) : std::uint16_t{0}};
+  if (c < 0x80) return {1, typed_key(c, false)};
   // A character beyond ASCII: no key of a US keyboard types it. Taken whole
   // and dropped.
   std::size_t length = utf8_length(c);

@@ -7,8 +7,11 @@
 //   egasceneOpen(imageData)  the canvas picture over this back-end's pixels
 //   egasceneShow()           put that picture on the canvas
 //   egasceneYield(ms)        a promise: ms have passed and the tab is visible
-//   egasceneNextKey()        the next queued key, or -1
 //   egasceneClose()          back to "text mode"
+// Keys need no queue of their own: the page calls web_key_down for each
+// keydown, which types into the program's buffer straight away.
+#include <emscripten.h>
+
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -18,23 +21,18 @@
 #include "platform/host/display.h"
 #include "platform/host/host.h"
 #include "platform/host/pacer.h"
-#include "platform/pc_keys.h"
+#include "platform/web/browser_keys.h"
 
 // In web_library.js.
 extern "C" {
 void web_open(std::uint8_t *rgba, int width, int height);
 void web_show();
 void web_yield(double ms);
-int web_next_key();
 void web_close();
 }
 
 namespace host {
 namespace {
-
-// A queued key is a PC key word, or a typed character marked by this bit,
-// whose scan code this side looks up (US layout).
-constexpr int kCharacterBit = 0x10000;
 
 // The palette as RGBA words in memory order, for one store per pixel.
 constexpr std::uint32_t rgba_word(const std::uint8_t (&rgb)[3]) {
@@ -70,14 +68,7 @@ class WebDisplay : public Display {
     web_yield(std::chrono::duration<double, std::milli>(left).count());
   }
 
-  void poll() override {
-    for (int key = web_next_key(); key >= 0; key = web_next_key()) {
-      auto word = (key & kCharacterBit)
-                      ? pc_keys::key_word_for_char(static_cast<std::uint8_t>(key))
-                      : static_cast<std::uint16_t>(key);
-      type_key(word);
-    }
-  }
+  void poll() override {}  // keys are typed as they come (web_key_down)
 
   void close() override { web_close(); }
 
@@ -92,3 +83,23 @@ std::unique_ptr<Display> open_canvas_display(std::string *why) {
 }
 
 }  // namespace host
+
+// Where the page puts a keydown's KeyboardEvent.code (ASCII) before calling
+// web_key_down. The runtime's own call helper, which could pass the string,
+// keeps the runtime alive for good when called while the program is
+// suspended, and the program's exit would then never reach the page.
+extern "C" EMSCRIPTEN_KEEPALIVE char *web_key_code() {
+  static char code[32];
+  return code;
+}
+
+// One keydown of the canvas (see platform/web/browser_keys.h); nonzero when
+// the page keeps the key from the browser.
+extern "C" EMSCRIPTEN_KEEPALIVE int web_key_down(const char *code, int code_point, int modifiers) {
+  web::KeyDown key = web::key_down(code, static_cast<std::uint32_t>(code_point), static_cast<unsigned>(modifiers));
+  if (key.word >= 0) host::type_key(static_cast<std::uint16_t>(key.word));
+  return key.keep_from_browser ? 1 : 0;
+}
+
+// A raw buffer word, for the page's tests.
+extern "C" EMSCRIPTEN_KEEPALIVE void web_type_word(int word) { host::type_key(static_cast<std::uint16_t>(word)); }

@@ -16,7 +16,5 @@ mergeInto(LibraryManager.library, {
       Module.egasceneYield(ms).then(function () { callUserCallback(wakeUp); });
     });
   },
-  // The next queued key, or -1.
-  web_next_key: function () { return Module.egasceneNextKey(); },
   web_close: function () { Module.egasceneClose(); },
 });

@@ -297,6 +297,9 @@ void WindowDisplay::handle(const SDL_Event &e) {
       for (int i = 0; i < t.count; i++) type_key(t.words[i]);
       if (t.action == window::Action::toggle_fullscreen) toggle_fullscreen();
       if (t.action == window::Action::save_screenshot) save_screenshot();
+      // The break keys end the program as SIGINT does, as the system's own
+      // break handling would.
+      if (t.action == window::Action::quit) request_quit();
       break;
     }
     default:

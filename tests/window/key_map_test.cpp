@@ -1,12 +1,12 @@
 // Window key presses to PC key words, without a window: each row is what a
 // user does (key presses and the text they type) and the words the buffer
-// gets, in the user's layout where the key types a character.
+// gets, or the window's own action. The words themselves follow the PC key
+// policy (tests/key_policy_test.cpp); here, how SDL's events reach it.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/pc_keys.h"
 #include "platform/window/key_map.h"
 
 namespace {
@@ -35,55 +35,49 @@ struct Case {
 const Uint16 kNum = KMOD_NUM;
 
 const Case kCases[] = {
-    // Keys without a character: scan code, character 0.
+    // Keys without a character: their word at the press.
     {"F1", {press(SDL_SCANCODE_F1, SDLK_F1)}, {0x3B00}},
-    {"F6", {press(SDL_SCANCODE_F6, SDLK_F6)}, {0x4000}},
-    {"F10", {press(SDL_SCANCODE_F10, SDLK_F10)}, {0x4400}},
     {"ShiftF1", {press(SDL_SCANCODE_F1, SDLK_F1, KMOD_LSHIFT)}, {0x5400}},
     {"CtrlF2", {press(SDL_SCANCODE_F2, SDLK_F2, KMOD_LCTRL)}, {0x5F00}},
     {"AltF3", {press(SDL_SCANCODE_F3, SDLK_F3, KMOD_LALT)}, {0x6A00}},
-    {"Arrows",
+    {"GreyArrowsAsTheKeyboardStoresThem",
      {press(SDL_SCANCODE_UP, SDLK_UP), press(SDL_SCANCODE_LEFT, SDLK_LEFT), press(SDL_SCANCODE_RIGHT, SDLK_RIGHT),
       press(SDL_SCANCODE_DOWN, SDLK_DOWN)},
-     {0x4800, 0x4B00, 0x4D00, 0x5000}},
-    {"ShiftArrowIsPlain", {press(SDL_SCANCODE_LEFT, SDLK_LEFT, KMOD_RSHIFT)}, {0x4B00}},
+     {0x48E0, 0x4BE0, 0x4DE0, 0x50E0}},
     {"CtrlArrows", {press(SDL_SCANCODE_LEFT, SDLK_LEFT, KMOD_LCTRL), press(SDL_SCANCODE_UP, SDLK_UP, KMOD_LCTRL)},
-     {0x7300}},
+     {0x73E0}},
     {"KeypadArrowsNumLockOff",
      {press(SDL_SCANCODE_KP_8, SDLK_KP_8), press(SDL_SCANCODE_KP_4, SDLK_KP_4), press(SDL_SCANCODE_KP_6, SDLK_KP_6),
       press(SDL_SCANCODE_KP_2, SDLK_KP_2), press(SDL_SCANCODE_KP_5, SDLK_KP_5)},
      {0x4800, 0x4B00, 0x4D00, 0x5000}},
     {"KeypadDigitNumLockOn", {press(SDL_SCANCODE_KP_8, SDLK_KP_8, kNum), text("8")}, {0x4838}},
     {"ShiftInvertsNumLock", {press(SDL_SCANCODE_KP_4, SDLK_KP_4, kNum | KMOD_LSHIFT)}, {0x4B00}},
+    {"KeypadSlashComesAsText", {press(SDL_SCANCODE_KP_DIVIDE, SDLK_KP_DIVIDE), text("/")}, {0xE02F}},
     {"Esc", {press(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE)}, {0x011B}},
     {"EnterBothKeys", {press(SDL_SCANCODE_RETURN, SDLK_RETURN), press(SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER)},
-     {0x1C0D, 0x1C0D}},
+     {0x1C0D, 0xE00D}},
     {"CtrlEnter", {press(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_RCTRL)}, {0x1C0A}},
-    {"BackspaceTab", {press(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE), press(SDL_SCANCODE_TAB, SDLK_TAB)},
-     {0x0E08, 0x0F09}},
-    {"ShiftTab", {press(SDL_SCANCODE_TAB, SDLK_TAB, KMOD_LSHIFT)}, {0x0F00}},
     {"SpaceTypesOnce", {press(SDL_SCANCODE_SPACE, SDLK_SPACE), text(" ")}, {0x3920}},
-    {"CtrlBreak", {press(SDL_SCANCODE_PAUSE, SDLK_PAUSE, KMOD_LCTRL)}, {0x0000}},
     {"ModifiersAlone", {press(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT), press(SDL_SCANCODE_CAPSLOCK, SDLK_CAPSLOCK)}, {}},
     // Characters: what the key types, with the scan code of its place.
     {"Letter", {press(SDL_SCANCODE_A, 'a'), text("a")}, {0x1E61}},
     {"ShiftedLetter", {press(SDL_SCANCODE_H, 'h', KMOD_LSHIFT), text("H")}, {0x2348}},
-    {"SemicolonAsF1Code", {press(SDL_SCANCODE_SEMICOLON, ';'), text(";")}, {0x273B}},
     {"GermanZ", {press(SDL_SCANCODE_Y, 'z'), text("z")}, {0x157A}},
-    {"FrenchA", {press(SDL_SCANCODE_Q, 'a'), text("a")}, {0x1061}},
     {"GermanAltGrAt", {press(SDL_SCANCODE_Q, 'q', KMOD_RALT | KMOD_MODE), text("@")}, {0x1040}},
     {"UmlautInCodePage437", {press(SDL_SCANCODE_LEFTBRACKET, 0xFC), text("\xC3\xBC")}, {0x1A81}},
     {"DeadKeyThenLetter", {press(SDL_SCANCODE_EQUALS, 0x5E), press(SDL_SCANCODE_E, 'e'), text("\xC3\xAA")},
      {0x1288}},
     {"TextWithoutPress", {text("K")}, {0x254B}},
     {"TextNotInCodePage", {press(SDL_SCANCODE_A, 'a'), text("\xE4\xB8\xAD")}, {}},
-    {"CtrlLetter", {press(SDL_SCANCODE_C, 'c', KMOD_LCTRL)}, {0x2E03}},
+    {"CtrlLetter", {press(SDL_SCANCODE_A, 'a', KMOD_LCTRL)}, {0x1E01}},
     {"AltLetterSwallowsItsText", {press(SDL_SCANCODE_X, 'x', KMOD_LALT), text("x")}, {0x2D00}},
     {"AltDigit", {press(SDL_SCANCODE_1, '1', KMOD_LALT), text("1")}, {0x7800}},
     {"HeldKeyRepeats",
      {press(SDL_SCANCODE_F1, SDLK_F1), held(SDL_SCANCODE_F1, SDLK_F1), held(SDL_SCANCODE_F1, SDLK_F1)},
      {0x3B00, 0x3B00, 0x3B00}},
-    // The window's own keys never reach the buffer.
+    // The break keys end the program; the window's own keys never reach the buffer.
+    {"CtrlC", {press(SDL_SCANCODE_C, 'c', KMOD_LCTRL)}, {}, Action::quit},
+    {"CtrlBreak", {press(SDL_SCANCODE_PAUSE, SDLK_PAUSE, KMOD_RCTRL)}, {}, Action::quit},
     {"F11", {press(SDL_SCANCODE_F11, SDLK_F11)}, {}, Action::toggle_fullscreen},
     {"AltEnter", {press(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT)}, {}, Action::toggle_fullscreen},
     {"F12", {press(SDL_SCANCODE_F12, SDLK_F12)}, {}, Action::save_screenshot},
@@ -109,23 +103,5 @@ TEST_P(KeyWords, AsTheBiosGivesThem) {
 
 INSTANTIATE_TEST_SUITE_P(Table, KeyWords, testing::ValuesIn(kCases),
                          [](const auto &info) { return std::string(info.param.name); });
-
-// The scan codes of the key places agree with the US key words shared by all
-// back-ends: every key of the main block that types a character unshifted.
-TEST(KeyPlaces, MatchTheUsKeyboard) {
-  const char *us = "abcdefghijklmnopqrstuvwxyz1234567890";
-  for (int i = 0; us[i]; i++) {
-    SDL_Scancode sc = static_cast<SDL_Scancode>(i < 26 ? SDL_SCANCODE_A + i : SDL_SCANCODE_1 + (i - 26));
-    EXPECT_EQ(window::pc_scan_code(sc), pc_keys::scan_code_for_char(static_cast<std::uint8_t>(us[i]))) << us[i];
-  }
-  const std::pair<SDL_Scancode, char> punctuation[] = {
-      {SDL_SCANCODE_MINUS, '-'},     {SDL_SCANCODE_EQUALS, '='},     {SDL_SCANCODE_LEFTBRACKET, '['},
-      {SDL_SCANCODE_RIGHTBRACKET, ']'}, {SDL_SCANCODE_BACKSLASH, '\\'}, {SDL_SCANCODE_SEMICOLON, ';'},
-      {SDL_SCANCODE_APOSTROPHE, '\''}, {SDL_SCANCODE_GRAVE, '`'},      {SDL_SCANCODE_COMMA, ','},
-      {SDL_SCANCODE_PERIOD, '.'},    {SDL_SCANCODE_SLASH, '/'},      {SDL_SCANCODE_SPACE, ' '},
-  };
-  for (auto [sc, c] : punctuation)
-    EXPECT_EQ(window::pc_scan_code(sc), pc_keys::scan_code_for_char(static_cast<std::uint8_t>(c))) << c;
-}
 
 }  // namespace

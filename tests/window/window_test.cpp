@@ -189,15 +189,22 @@ TEST_F(Window, ShowsTheSceneTurnsOnF1AndEndsOnEsc) {
 
 struct Ending {
   const char *name;
-  int signal;  // 0: the window's close button
+  int signal;                 // 0: the window's close button, or
+  const char *keys = nullptr;  // keys typed into the window
 };
+
+void PrintTo(const Ending &e, std::ostream *os) { *os << e.name; }
 
 class WindowEnds : public Window, public testing::WithParamInterface<Ending> {};
 
 TEST_P(WindowEnds, WithStatusZeroAndTheWindowGone) {
   start();
   ASSERT_EQ(wait_for_picture(scene_at_rest()), "");
-  if (GetParam().signal) {
+  if (GetParam().keys) {
+    // The window may be gone before the key's release is sent: xdotool's
+    // status says nothing here.
+    xtest::run({"xdotool", "key", "--window", id, GetParam().keys}, {screen.env()});
+  } else if (GetParam().signal) {
     kill(program->pid(), GetParam().signal);
   } else {
     xtest::request_close(screen, id);
@@ -206,7 +213,9 @@ TEST_P(WindowEnds, WithStatusZeroAndTheWindowGone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, WindowEnds,
-                         testing::Values(Ending{"Sigterm", SIGTERM}, Ending{"Sigint", SIGINT}, Ending{"Close", 0}),
+                         testing::Values(Ending{"Sigterm", SIGTERM}, Ending{"Sigint", SIGINT}, Ending{"Close", 0},
+                                         // The break keys, as the system's break handling ends a program.
+                                         Ending{"CtrlC", 0, "ctrl+c"}, Ending{"CtrlBreak", 0, "ctrl+Pause"}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 struct Png {
