@@ -1,14 +1,18 @@
 // One whole frame of the initial scene beside the floor of any frame: a
-// memset of one page.
+// memset of one page; and the same frame watched by the replay tool's
+// recorder asked for no output, beside the bare frame.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "bench/figures.h"
 #include "bench/scene.h"
 #include "platform/graph_hooks.h"
 #include "platform/host/display.h"
 #include "platform/host/host.h"
+#include "tools/replay/recorder.h"
 #include "world/world.h"
 
 namespace {
@@ -23,19 +27,25 @@ const bool registered = [] {
                                  }),
                                  sizeof page});  // a byte a pixel
   static float x, z;
-  figures::add("BM_Frame", {figures::times(scene::frame), 0,
-                            [] {
-                              scene::start();
-                              x = world::cursorx;
-                              z = world::cursorz;
-                            },
-                            // The scene stood still: the same picture in every frame.
-                            []() -> std::string {
-                              if (world::cursorx != x || world::cursorz != z || !graph::running())
-                                return "the scene moved or graphics stopped";
-                              return "";
-                            }});
+  // The scene stood still: the same picture in every frame.
+  auto still = []() -> std::string {
+    if (world::cursorx != x || world::cursorz != z || !graph::running()) return "the scene moved or graphics stopped";
+    return "";
+  };
+  auto start = [](graph::Hooks *hooks) {
+    scene::start();
+    graph::set_hooks(hooks);
+    x = world::cursorx;
+    z = world::cursorz;
+  };
+  figures::add("BM_Frame", {figures::times(scene::frame), 0, [start] { start(nullptr); }, still});
+  static const replay::Options no_outputs;
+  static const replay::Timeline no_keys;
+  static replay::Recorder recorder(no_outputs, no_keys, std::numeric_limits<std::int64_t>::max());
+  figures::add("BM_FrameReplayed", {figures::times(scene::frame), 0, [start] { start(&recorder); }, still});
   figures::compare("BM_Frame", "BM_MemsetPage", figures::Per::call, 2.0);
+  // At least 0.95 times the frames a second of the bare loop.
+  figures::compare("BM_FrameReplayed", "BM_Frame", figures::Per::call, 1 / 0.95);
   return true;
 }();
 

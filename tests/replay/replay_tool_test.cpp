@@ -319,4 +319,33 @@ TEST(ReplayOutputs, GifFramesAreThePictures) {
   }
 }
 
+// --png alone keeps only the last picture, copied at the end: it must be the
+// last of --pngs whether the run ends at --frames or at Esc, and whichever
+// page holds it (Esc shows page 0 and clears it before the run ends).
+TEST(ReplayOutputs, LastPictureAloneIsTheLastOfAllPictures) {
+  struct Case {
+    const char *keys, *frames;
+  };
+  const Case cases[] = {{"Up*6 Left*3", "7"},  {"Up*6 Left*3", "8"},    // ending at --frames, on each page
+                        {"Up*4 F1 Esc", ""},   {"Up*4 F1 F1 Esc", ""},  // ending at Esc, the last picture on each page
+                        {"Up*2 Esc", "10"}};
+  for (const Case &c : cases) {
+    TempDir dir;
+    std::vector<std::string> all{"--keys", c.keys, "--pngs", dir.file("frames")};
+    std::vector<std::string> last{"--keys", c.keys, "--png", dir.file("last.png")};
+    if (*c.frames) {
+      all.insert(all.end(), {"--frames", c.frames});
+      last.insert(last.end(), {"--frames", c.frames});
+    }
+    ASSERT_EQ(run_replay(all).status, 0) << c.keys;
+    ASSERT_EQ(run_replay(last).status, 0) << c.keys;
+    std::vector<std::string> pictures;
+    for (const auto &entry : fs::directory_iterator(dir.file("frames"))) pictures.push_back(entry.path());
+    ASSERT_FALSE(pictures.empty());
+    std::sort(pictures.begin(), pictures.end());
+    EXPECT_EQ(read_png(dir.file("last.png")).pixels, read_png(pictures.back()).pixels)
+        << c.keys << " --frames " << c.frames << ": " << pictures.size() << " pictures";
+  }
+}
+
 }  // namespace

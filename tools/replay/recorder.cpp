@@ -55,9 +55,13 @@ bool Recorder::write_trace_line(std::int64_t frame, bool quit, std::string *erro
   return true;
 }
 
-bool Recorder::take_picture(const std::uint8_t *page, std::int64_t frame, std::string *error) {
-  make_picture(page, options_.aspect, picture_.data());
+// The page is copied only for outputs that want every picture; for --png
+// alone, once at the end (or before the page can be drawn over).
+bool Recorder::take_picture(int page, std::int64_t frame, std::string *error) {
   has_picture_ = true;
+  uncopied_page_ = page;
+  if (options_.pngs_dir.empty() && options_.gif.empty()) return true;
+  copy_last_picture();
   if (!options_.pngs_dir.empty()) {
     posix::PngPicture png{picture_.data(), shape_.width, shape_.height, shape_.per_unit_x, shape_.per_unit_y};
     if (!posix::write_png(options_.pngs_dir + "/" + picture_name(frame), png, error)) return false;
@@ -66,16 +70,27 @@ bool Recorder::take_picture(const std::uint8_t *page, std::int64_t frame, std::s
   return true;
 }
 
+void Recorder::copy_last_picture() {
+  if (uncopied_page_ < 0) return;
+  make_picture(host::page_pixels(uncopied_page_), options_.aspect, picture_.data());
+  uncopied_page_ = -1;
+}
+
 // At the flip that starts frame k: frame k - 1 is complete, its picture comes
-// into view, and frame k's keys go into the buffer before its key step.
+// into view, and frame k's keys go into the buffer before its key step. A page
+// shown without a flip may be drawn over next (on the way out the program
+// shows page 0 and clears it), so the last picture is kept first.
 void Recorder::on_show(int page, bool flip) {
-  if (!flip) return;
+  if (!flip) {
+    if (!options_.png.empty()) copy_last_picture();
+    return;
+  }
   std::string error;
   const std::int64_t done = flips_++;
   if (done == 0 && !open_outputs(&error)) fail(error);
   if (!write_trace_line(done, false, &error)) fail(error);
   fills_.clear();
-  if (done > 0 && !take_picture(host::page_pixels(page), done, &error)) fail(error);
+  if (done > 0 && !take_picture(page, done, &error)) fail(error);
   if (done == frames_) finish();
   for (std::uint16_t word : keys_.next()) host::type_key(word);  // a full buffer drops the key
 }
@@ -99,6 +114,7 @@ void Recorder::finish() {
     if (!trace_file_.commit(&error)) fail(error);
   }
   if (!options_.png.empty()) {
+    copy_last_picture();
     posix::PngPicture png{picture_.data(), shape_.width, shape_.height, shape_.per_unit_x, shape_.per_unit_y};
     if (!posix::write_png(options_.png, png, &error)) fail(error);
   }

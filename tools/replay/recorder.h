@@ -32,7 +32,8 @@ class Recorder : public graph::Hooks {
 
  private:
   bool open_outputs(std::string *error);
-  bool take_picture(const std::uint8_t *page, std::int64_t frame, std::string *error);
+  bool take_picture(int page, std::int64_t frame, std::string *error);
+  void copy_last_picture();
   bool write_trace_line(std::int64_t frame, bool quit, std::string *error);
   [[noreturn]] void finish();
   [[noreturn]] void fail(const std::string &error);
@@ -50,6 +51,7 @@ class Recorder : public graph::Hooks {
   PictureShape shape_;
   std::vector<std::uint8_t> picture_;  // the picture of the last frame drawn
   bool has_picture_ = false;
+  int uncopied_page_ = -1;             // the page holding it, while picture_ does not yet
   std::vector<FillRecord> fills_;      // of the frame now being drawn
   std::string line_;
 };
