@@ -25,7 +25,8 @@ struct State {
   uint8_t colour, fill_colour;
   bool last_call_set_active;
   graph::Hooks *hooks;
-} g = {false, grOk, 0, 0, 0, 15, 15, false, nullptr};
+  int32_t flips;
+} g = {false, grOk, 0, 0, 0, 15, 15, false, nullptr, 0};
 
 void clear_page(int page) { surface::clear(page, 0, surface::kHeight - 1, 0, surface::kWidth - 1); }
 
@@ -71,6 +72,7 @@ void set_hooks(Hooks *hooks) { g.hooks = hooks; }
 int active_page() { return g.active; }
 int visual_page() { return g.visual; }
 bool running() { return g.running; }
+int32_t flips() { return g.flips; }
 }  // namespace graph
 
 void initgraph(int16_t *graphdriver, int16_t *graphmode, const char *pathtodriver) {
@@ -91,6 +93,7 @@ void initgraph(int16_t *graphdriver, int16_t *graphmode, const char *pathtodrive
   g.mode_count = driver.mode_count;
   g.running = true;
   g.result = grOk;
+  g.flips = 0;
   start_mode();
 }
 
@@ -132,6 +135,7 @@ void setvisualpage(int16_t page) {
   bool flip = g.last_call_set_active;
   g.last_call_set_active = false;
   g.visual = page;
+  if (flip) g.flips++;
   if (g.hooks) g.hooks->on_show(page, flip);
   surface::show(page);
 }

@@ -30,4 +30,8 @@ int active_page();
 int visual_page();
 bool running();
 
+// Page flips so far: the number of the frame the program is in, 0 before its
+// first.
+int32_t flips();
+
 }  // namespace graph

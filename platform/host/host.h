@@ -18,6 +18,10 @@ const std::uint8_t *page_pixels(int page);
 // key is dropped, as on a PC.
 bool type_key(std::uint16_t word);
 keys::KeyBuffer &key_buffer();
+// Keys lost to a full buffer so far; the last word the program took, as it
+// read it (false before the first).
+std::int64_t lost_keys();
+bool last_key_taken(std::uint16_t *word);
 
 // Async-signal-safe: the program ends cleanly (display given back, status 0)
 // at its next key or page call.

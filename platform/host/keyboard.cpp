@@ -12,6 +12,8 @@ namespace host {
 namespace {
 
 keys::KeyBuffer key_words;
+std::int64_t lost = 0;  // keys typed while the buffer was full
+std::int32_t last_taken = -1;
 volatile std::sig_atomic_t quit_flag = 0;
 
 void poll_keys() {
@@ -35,7 +37,17 @@ bool next_word(std::uint16_t *word) {
 
 }  // namespace
 
-bool type_key(std::uint16_t word) { return key_words.put(word); }
+bool type_key(std::uint16_t word) {
+  if (key_words.put(word)) return true;
+  lost++;
+  return false;
+}
+std::int64_t lost_keys() { return lost; }
+bool last_key_taken(std::uint16_t *word) {
+  if (last_taken < 0) return false;
+  *word = static_cast<std::uint16_t>(last_taken);
+  return true;
+}
 keys::KeyBuffer &key_buffer() { return key_words; }
 void request_quit() { quit_flag = 1; }
 bool quit_requested() { return quit_flag != 0; }
@@ -60,6 +72,7 @@ int bioskey(int cmd) {
   if (cmd == 0) {
     if (!next_word(&w)) return 0;
     key_words.take();
+    last_taken = w;
     return w;
   }
   return 0;

@@ -1,0 +1,73 @@
+#include "platform/host/study.h"
+
+#include "platform/graph_hooks.h"
+#include "platform/host/host.h"
+
+namespace host {
+
+constexpr auto kMeterSpan = std::chrono::seconds(2);
+
+void PaceMeter::frame_begins(Clock::time_point now) {
+  times_[next_] = now;
+  next_ = (next_ + 1) % kTimes;
+  if (count_ < kTimes) count_++;
+}
+
+double PaceMeter::fps(Clock::time_point now) const {
+  int n = 0;
+  Clock::time_point newest{}, oldest{};
+  for (int i = 1; i <= count_; i++) {
+    Clock::time_point t = times_[(next_ - i + kTimes) % kTimes];
+    if (now - t > kMeterSpan) break;
+    if (n == 0) newest = t;
+    oldest = t;
+    n++;
+  }
+  if (n < 2 || newest == oldest) return 0;
+  return (n - 1) / std::chrono::duration<double>(newest - oldest).count();
+}
+
+void Study::press(StudyKey key) {
+  int before = gate_.fps();
+  gate_.press(key);
+  if (gate_.fps() == before) return;
+  // A new rate starts a new schedule from now, also in the middle of a wait.
+  pacer_ = Pacer(gate_.fps());
+  deadline_ = pacer_.next_deadline();
+}
+
+bool Study::type(const std::uint16_t *words, int count) {
+  if (count == 0 || !gate_.admit_typed()) return false;
+  bool beep = false;
+  const Clock::time_point now = Clock::now();
+  for (int i = 0; i < count; i++) beep |= beep_.typed(type_key(words[i]), now);
+  return beep;
+}
+
+void Study::page_shown() { deadline_ = pacer_.next_deadline(); }
+
+Study::Clock::time_point Study::release_time() const {
+  return gate_.frame_allowed() ? deadline_ : Clock::time_point::max();
+}
+
+void Study::frame_begins() {
+  gate_.frame_begins();
+  meter_.frame_begins(Clock::now());
+}
+
+overlay::Status Study::status() const {
+  overlay::Status s;
+  s.frame = graph::flips() - 1;
+  s.target_fps = gate_.fps();
+  s.measured_fps = gate_.mode() == FrameGate::Mode::running ? meter_.fps(Clock::now()) : 0;
+  s.mode = gate_.mode();
+  s.steps_due = gate_.steps_due();
+  const keys::KeyBuffer &buffer = key_buffer();
+  for (int i = buffer.head; i != buffer.tail && s.waiting_count < s.kMaxWaiting; i = (i + 1) % buffer.kSlots)
+    s.waiting[s.waiting_count++] = buffer.words[i];
+  s.taken_any = last_key_taken(&s.last_taken);
+  s.lost_keys = lost_keys();
+  return s;
+}
+
+}  // namespace host

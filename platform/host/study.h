@@ -1,0 +1,59 @@
+// The study tools as a display uses them: the frame gate with the pacer
+// behind it, the measured pace, the full-buffer beep and the overlay's
+// status. A display hands it its study keys and the keys typed, and holds in
+// show() until release_time(): the wait for the next frame, paced or held,
+// happens there, between two frames.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/host/beep.h"
+#include "platform/host/frame_gate.h"
+#include "platform/host/overlay.h"
+#include "platform/host/pacer.h"
+
+namespace host {
+
+// Frames per second over the frames of the last two seconds.
+class PaceMeter {
+ public:
+  using Clock = Pacer::Clock;
+  void frame_begins(Clock::time_point now);
+  // 0 when fewer than two frames began in the last two seconds.
+  double fps(Clock::time_point now) const;
+
+ private:
+  static constexpr int kTimes = 128;
+  Clock::time_point times_[kTimes];
+  int next_ = 0, count_ = 0;
+};
+
+class Study {
+ public:
+  using Clock = Pacer::Clock;
+  Study(int fps, bool beep) : gate_(fps), pacer_(fps), beep_(beep) {}
+
+  void press(StudyKey key);
+  // One key's words for the program, unless the gate swallows the key. True
+  // when the full buffer lost one and a beep should start.
+  bool type(const std::uint16_t *words, int count);
+  // The page is on the screen: the next frame's pacing deadline is set.
+  void page_shown();
+  // When the next frame may begin; Clock::time_point::max() while held.
+  Clock::time_point release_time() const;
+  // show() returns and the next frame begins.
+  void frame_begins();
+
+  const FrameGate &gate() const { return gate_; }
+  int fps() const { return gate_.fps(); }
+  overlay::Status status() const;
+
+ private:
+  FrameGate gate_;
+  Pacer pacer_;
+  PaceMeter meter_;
+  BeepRule beep_;
+  Clock::time_point deadline_{};
+};
+
+}  // namespace host
