@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/overlay.h"
 #include "platform/posix/signals.h"
 #include "tools/egascene/options.h"
+#include "tools/study/overlay_builder.h"
 
 int egascene_main(void);
 
@@ -27,5 +29,6 @@ int main(int argc, char **argv) {
   }
   posix::ignore_broken_pipes();
   posix::quit_on({SIGINT, SIGTERM, SIGHUP});
+  host::overlay::set_builder(study::build_overlay);
   return egascene_main();
 }
