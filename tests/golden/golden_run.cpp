@@ -30,21 +30,10 @@ std::vector<std::string> scenario_names() {
 std::string scenario_path(const std::string &name) { return kDir + "/" + name + ".scenario"; }
 std::string golden_path(const std::string &name) { return kDir + "/" + name + ".golden"; }
 
-std::string script_of(const std::string &scenario_text) {
-  std::string script;
-  for (const std::string &line : replay_test::lines_of(scenario_text)) {
-    std::size_t first = line.find_first_not_of(" \t\r");
-    if (first == std::string::npos || line[first] == '#') continue;
-    script += line + "\n";
-  }
-  return script;
-}
-
 Run replay(const std::string &name) {
   harness::TempDir dir;
-  const std::string script = script_of(harness::read_file(scenario_path(name)));
   harness::ProcessResult r = replay_test::run_replay(
-      {"--keys", script, "--trace", dir.file("trace.jsonl"), "--pngs", dir.file("frames")}, 300);
+      {"--keys-file", scenario_path(name), "--trace", dir.file("trace.jsonl"), "--pngs", dir.file("frames")}, 300);
   if (r.status != 0) throw std::runtime_error(name + ": egascene-replay failed: " + r.err);
   Run run;
   for (int k = 1;; k++) {

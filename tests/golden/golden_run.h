@@ -17,10 +17,8 @@ std::vector<std::string> scenario_names();
 std::string scenario_path(const std::string &name);
 std::string golden_path(const std::string &name);
 
-// The key script of a scenario file: its lines without the # comments.
-std::string script_of(const std::string &scenario_text);
-
-// Replays the scenario with the built tool; throws on failure.
+// Replays the scenario file (a key script with # comment lines) with the
+// built tool; throws on failure.
 Run replay(const std::string &name);
 
 std::string format(const std::string &name, const Run &run);

@@ -2,28 +2,49 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 namespace {
 
-using replay::parse_key_script;
-using replay::Step;
+using replay::check_key_script;
+
+// A step as the tests write it: the keys kept, the frames.
+struct Step {
+  std::vector<std::uint16_t> keys;
+  std::int64_t frames = 1;
+  std::int64_t lost = 0;
+  bool operator==(const Step &) const = default;
+};
+
+void PrintTo(const Step &s, std::ostream *out) {
+  *out << "{" << s.keys.size() << " keys";
+  for (std::uint16_t k : s.keys) *out << " " << std::hex << k << std::dec;
+  *out << ", " << s.frames << " frames, " << s.lost << " lost}";
+}
+
+std::vector<Step> steps_of(const std::string &script) {
+  std::vector<Step> steps;
+  replay::StepReader reader(script);
+  for (replay::Step s; reader.next(&s);) steps.push_back({{s.keys, s.keys + s.key_count}, s.frames, s.lost});
+  return steps;
+}
 
 struct Good {
-  const char *script;
+  std::string script;
   std::vector<Step> steps;
   std::int64_t frames;
 };
 
 class ScriptAccepts : public testing::TestWithParam<Good> {};
 
-TEST_P(ScriptAccepts, GivesTheTimeline) {
+TEST_P(ScriptAccepts, GivesTheSteps) {
   const Good &c = GetParam();
-  replay::ScriptResult r = parse_key_script(c.script);
-  ASSERT_TRUE(r.ok) << c.script << ": " << r.bad_token << ": " << r.reason;
-  EXPECT_EQ(r.timeline.steps, c.steps) << c.script;
-  EXPECT_EQ(r.timeline.frames, c.frames) << c.script;
+  replay::ScriptCheck r = check_key_script(c.script);
+  ASSERT_TRUE(r.ok) << c.script << ": " << describe(r);
+  EXPECT_EQ(r.frames, c.frames) << c.script;
+  EXPECT_EQ(steps_of(c.script), c.steps) << c.script;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -54,22 +75,36 @@ INSTANTIATE_TEST_SUITE_P(
         Good{"{ Up Esc }", {{{0x4800, 0x011B}, 1}}, 1},
         Good{"{H*3}", {{{0x2348, 0x2348, 0x2348}, 1}}, 1},
         Good{"{} Esc", {{{}, 1}, {{0x011B}, 1}}, 2},
-        Good{"wait:1000000000", {{{}, 1000000000}}, 1000000000}));
+        Good{"wait:1000000000", {{{}, 1000000000}}, 1000000000},
+        // Beyond the 15 keys the buffer holds, a group's keys are only counted.
+        Good{"{Up*20 Left*3}", {{std::vector<std::uint16_t>(15, 0x4800), 1, 8}}, 1},
+        Good{"{A*14 B C} {A*14 B D}", {{{0x1E41, 0x1E41, 0x1E41, 0x1E41, 0x1E41, 0x1E41, 0x1E41, 0x1E41, 0x1E41,
+                                          0x1E41, 0x1E41, 0x1E41, 0x1E41, 0x1E41, 0x3042}, 2, 1}}, 2},
+        Good{"{H*1000}", {{std::vector<std::uint16_t>(15, 0x2348), 1, 985}}, 1},
+        Good{"{H*20} {H*21}", {{std::vector<std::uint16_t>(15, 0x2348), 1, 5}, {std::vector<std::uint16_t>(15, 0x2348), 1, 6}}, 2},
+        // Comment lines: '#' as the first character other than a blank.
+        Good{"# a drive\nUp*2\n  # slower\n\tDown", {{{0x4800}, 2}, {{0x5000}, 1}}, 3},
+        Good{"#", {}, 0}, Good{"# no line end", {}, 0},
+        Good{"{A\n# inside a group\nB}", {{{0x1E41, 0x3042}, 1}}, 1},
+        // Elsewhere '#' is the key.
+        Good{"Up # Up", {{{0x4800}, 1}, {{0x0423}, 1}, {{0x4800}, 1}}, 3},
+        Good{"{#}", {{{0x0423}, 1}}, 1}));
 
 struct Bad {
   const char *script;
   const char *token;  // the token the error names
+  std::int64_t line = 1;
 };
 
 class ScriptRejects : public testing::TestWithParam<Bad> {};
 
-TEST_P(ScriptRejects, NamesTheToken) {
+TEST_P(ScriptRejects, NamesTheTokenAndItsLine) {
   const Bad &c = GetParam();
-  replay::ScriptResult r = parse_key_script(c.script);
+  replay::ScriptCheck r = check_key_script(c.script);
   EXPECT_FALSE(r.ok) << c.script;
   EXPECT_EQ(r.bad_token, c.token) << c.script;
+  EXPECT_EQ(r.line, c.line) << c.script;
   EXPECT_FALSE(r.reason.empty());
-  EXPECT_TRUE(r.timeline.steps.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -84,16 +119,47 @@ INSTANTIATE_TEST_SUITE_P(
                     Bad{"{A {B}}", "{B}}"}, Bad{"x {A B", "{A"}, Bad{"A}", "A}"},
                     Bad{"{wait:2}", "{wait:2}"}, Bad{"A{B", "A{B"}, Bad{"{H*1001}", "{H*1001}"},
                     Bad{"\xc3\xa9", "\xc3\xa9"},
-                    Bad{"wait:600000000 H wait:600000000", "wait:600000000"}));
+                    Bad{"wait:600000000 H wait:600000000", "wait:600000000"},
+                    Bad{"# fine\nUp\n\n  Bogus Down", "Bogus", 4}, Bad{"Up\n{A\nB", "{A", 2},
+                    Bad{"{A\nB*600\nC*401}", "C*401}", 3}, Bad{"Up\r\nEscape\r\n", "Escape", 2}));
 
-TEST(TimelineCursor, GivesEachFramesKeysThenNothing) {
-  replay::ScriptResult r = parse_key_script("Up*2 wait:1 {A B}");
-  ASSERT_TRUE(r.ok);
-  replay::TimelineCursor cursor(r.timeline);
+// What an error line shows of a token: its start only, unprintable bytes
+// escaped, so that a script cannot write to the terminal or flood it.
+TEST(ScriptErrors, ShowAShortEscapedPrefixOfTheToken) {
+  struct Case {
+    std::string script, line;
+  };
+  const std::vector<Case> cases{
+      {"Up Bogus", "line 1: bad key token 'Bogus': unknown key"},
+      {"\x1b]0;owned\x07", "line 1: bad key token '\\x1b]0;owned\\x07': unknown key"},
+      {"\x1b[2J", "line 1: bad key token '\\x1b[2J': unknown key"},
+      {std::string("a\0b", 3), "line 1: bad key token 'a\\x00b': unknown key"},
+      {"back\\slash", "line 1: bad key token 'back\\\\slash': unknown key"},
+      {"\xc3\xa9\x9b", "line 1: bad key token '\\xc3\\xa9\\x9b': unknown key"},
+      {"\n\n" + std::string(10 << 20, 'x'),
+       "line 3: bad key token 'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...' (10485760 bytes): unknown key"},
+      {std::string(40, '\x1b'), "line 1: bad key token '" + [] {
+         std::string s;
+         for (int i = 0; i < 32; i++) s += "\\x1b";
+         return s;
+       }() + "...' (40 bytes): unknown key"},
+  };
+  for (const Case &c : cases) {
+    const replay::ScriptCheck r = check_key_script(c.script);
+    ASSERT_FALSE(r.ok);
+    EXPECT_EQ(describe(r), c.line);
+  }
+}
+
+TEST(ScriptCursor, GivesEachFramesKeysThenNothing) {
+  const std::string script = "Up*2 wait:1 {A B} # \n# c\n  Up";
+  ASSERT_TRUE(check_key_script(script).ok);
+  replay::ScriptCursor cursor(script);
   const std::vector<std::vector<std::uint16_t>> expected{
-      {0x4800}, {0x4800}, {}, {0x1E41, 0x3042}, {}, {}};
+      {0x4800}, {0x4800}, {}, {0x1E41, 0x3042}, {0x0423}, {0x4800}, {}, {}};
   for (std::size_t frame = 0; frame < expected.size(); frame++) {
-    EXPECT_EQ(cursor.next(), expected[frame]) << "frame " << frame + 1;
+    const replay::Step &s = cursor.next();
+    EXPECT_EQ(std::vector<std::uint16_t>(s.keys, s.keys + s.key_count), expected[frame]) << "frame " << frame + 1;
   }
 }
 

@@ -57,12 +57,15 @@ std::string help_text() {
       "  NAME*K        the key on K frames in a row\n"
       "  wait:K        K frames with no key\n"
       "  {A B C}       the keys typed together before one frame (the buffer keeps 15);\n"
-      "                {} is one frame with no key\n" +
+      "                {} is one frame with no key\n"
+      "  # ...         a line whose first character other than a blank is # is a\n"
+      "                comment; a script file holds at most 64 MiB\n" +
       wrapped("key names: " + key_names() + ", any printable character but { and } (case matters: H speeds "
               "up, h does nothing), or a raw key word 0xHHHH (0x1A7B and 0x1B7D type the braces)") +
       "\n\n"
-      "exit status: 0 done (also after Esc), 1 an output could not be written,\n"
-      "2 a bad option or script, 130 stopped by SIGINT or SIGTERM.\n";
+      "exit status: 0 done (also after Esc), 1 an output could not be written (or\n"
+      "out of memory), 2 a bad option or script or an output refused (a directory,\n"
+      "one file named twice), 130 stopped by SIGINT or SIGTERM.\n";
   return out;
 }
 

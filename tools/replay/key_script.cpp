@@ -1,8 +1,7 @@
 #include "tools/replay/key_script.h"
 
 #include <array>
-#include <cctype>
-#include <utility>
+#include <cstdio>
 
 #include "platform/pc_keys.h"
 
@@ -43,14 +42,12 @@ std::int64_t parse_count(std::string_view digits) {
   return n <= kMaxFrames ? n : 0;
 }
 
-constexpr std::int64_t kMaxGroupKeys = 1000;
-
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
+bool is_space(char c) { return c == '\n' || is_blank(c); }
 
 // One key, possibly repeated: NAME or NAME*K. A lone "*" and names that end
 // in "*" followed by no digits are keys, not repeats.
-bool parse_key_token(std::string_view token, std::uint16_t *word, std::int64_t *count,
-                     std::string *reason) {
+bool parse_key_token(std::string_view token, std::uint16_t *word, std::int64_t *count, const char **reason) {
   *count = 1;
   std::string_view name = token;
   std::size_t star = token.rfind('*');
@@ -112,101 +109,186 @@ std::string key_names() {
   return names;
 }
 
-ScriptResult parse_key_script(std::string_view text) {
-  ScriptResult result;
-  Timeline &timeline = result.timeline;
-  auto fail = [&result](std::string_view token, std::string reason) {
-    result.ok = false;
-    result.bad_token = std::string(token);
-    result.reason = std::move(reason);
-    result.timeline = {};
-    return result;
-  };
-  auto add = [&timeline](Step step) {
-    timeline.frames += step.frames;
-    if (!timeline.steps.empty() && timeline.steps.back().keys == step.keys) {
-      timeline.steps.back().frames += step.frames;  // wait:2 wait:3 is wait:5
+namespace {
+
+struct Token {
+  std::string_view text;
+  std::int64_t line = 0;
+};
+
+struct Fault {
+  Token token;
+  const char *reason = "";
+};
+
+// The next token, past blanks, line ends and comment lines (lines whose
+// first character other than a blank is '#'); false at the end.
+bool next_token(std::string_view text, ScriptPlace &p, Token *token) {
+  while (p.at < text.size()) {
+    const char c = text[p.at];
+    if (c == '\n') {
+      p.at++;
+      p.line++;
+      p.line_blank = true;
+    } else if (is_blank(c)) {
+      p.at++;
+    } else if (c == '#' && p.line_blank) {
+      const std::size_t end = text.find('\n', p.at);
+      p.at = end == std::string_view::npos ? text.size() : end;
     } else {
-      timeline.steps.push_back(std::move(step));
+      std::size_t end = p.at;
+      while (end < text.size() && !is_space(text[end])) end++;
+      *token = Token{text.substr(p.at, end - p.at), p.line};
+      p.at = end;
+      p.line_blank = false;
+      return true;
     }
-    return timeline.frames <= kMaxFrames;
+  }
+  return false;
+}
+
+enum class Read { step, end, fault };
+
+// The next step as written (neighbours not joined). `last`: the token that
+// ended it.
+Read read_step(std::string_view text, ScriptPlace &place, Step *step, Token *last, Fault *fault) {
+  auto refuse = [fault](const Token &t, const char *reason) {
+    *fault = Fault{t, reason};
+    return Read::fault;
   };
-
   bool in_group = false;
-  std::string_view group_start;  // the token that opened the group, for errors
-  Step group;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    if (is_space(text[i])) {
-      i++;
-      continue;
-    }
-    std::size_t end = i;
-    while (end < text.size() && !is_space(text[end])) end++;
-    const std::string_view whole = text.substr(i, end - i);
-    std::string_view token = whole;
-    i = end;
-
+  Token group_start, t;
+  std::int64_t group_keys = 0;
+  while (next_token(text, place, &t)) {
+    std::string_view token = t.text;
     bool opens = false, closes = false;
     if (token.front() == '{') {
-      if (in_group) return fail(whole, "groups cannot be nested");
+      if (in_group) return refuse(t, "groups cannot be nested");
       opens = true;
       token.remove_prefix(1);
     }
     if (!token.empty() && token.back() == '}') {
       closes = true;
       token.remove_suffix(1);
-      if (!opens && !in_group) return fail(whole, "'}' without '{'");
+      if (!opens && !in_group) return refuse(t, "'}' without '{'");
     }
-    if (token.find_first_of("{}") != std::string_view::npos) {
-      return fail(whole, "braces only open and close a group");
-    }
+    if (token.find_first_of("{}") != std::string_view::npos) return refuse(t, "braces only open and close a group");
     if (opens) {
       in_group = true;
-      group_start = whole;
-      group = Step{};
+      group_start = t;
+      *step = Step{};
     }
-
+    *last = t;
     if (!token.empty()) {
       if (token.substr(0, 5) == "wait:") {
-        if (in_group) return fail(whole, "wait cannot stand inside a group");
-        std::int64_t n = parse_count(token.substr(5));
-        if (n == 0) return fail(whole, "wait needs a whole number of frames from 1 to 1000000000");
-        if (!add(Step{{}, n})) return fail(whole, "the script runs longer than 1000000000 frames");
-      } else {
-        std::uint16_t word = 0;
-        std::int64_t count = 0;
-        std::string reason;
-        if (!parse_key_token(token, &word, &count, &reason)) return fail(whole, reason);
-        if (in_group) {
-          // Typed together: more than the buffer holds is simply lost.
-          if (static_cast<std::int64_t>(group.keys.size()) + count > kMaxGroupKeys)
-            return fail(whole, "a group holds at most 1000 keys");
-          group.keys.insert(group.keys.end(), static_cast<std::size_t>(count), word);
-        } else if (!add(Step{{word}, count})) {
-          return fail(whole, "the script runs longer than 1000000000 frames");
-        }
+        if (in_group) return refuse(t, "wait cannot stand inside a group");
+        const std::int64_t n = parse_count(token.substr(5));
+        if (n == 0) return refuse(t, "wait needs a whole number of frames from 1 to 1000000000");
+        *step = Step{};
+        step->frames = n;
+        return Read::step;
       }
+      std::uint16_t word = 0;
+      std::int64_t count = 0;
+      const char *reason = "";
+      if (!parse_key_token(token, &word, &count, &reason)) return refuse(t, reason);
+      if (!in_group) {
+        *step = Step{};
+        step->keys[0] = word;
+        step->key_count = 1;
+        step->frames = count;
+        return Read::step;
+      }
+      // Typed together: beyond what the buffer holds, keys are only counted.
+      group_keys += count;
+      if (group_keys > kMaxGroupKeys) return refuse(t, "a group holds at most 1000 keys");
+      for (; count > 0 && step->key_count < kBufferKeys; count--) step->keys[step->key_count++] = word;
+      step->lost += count;
     }
-    if (closes) {
-      in_group = false;
-      if (!add(std::move(group))) return fail(whole, "the script runs longer than 1000000000 frames");
-      group = Step{};
-    }
+    if (closes) return Read::step;
   }
-  if (in_group) return fail(group_start, "the group is not closed with '}'");
-  result.ok = true;
-  return result;
+  if (in_group) return refuse(group_start, "the group is not closed with '}'");
+  return Read::end;
 }
 
-const std::vector<std::uint16_t> &TimelineCursor::next() {
-  while (step_ < timeline_.steps.size() && used_ >= timeline_.steps[step_].frames) {
-    step_++;
-    used_ = 0;
+ScriptCheck refused(const Fault &fault) {
+  ScriptCheck r;
+  r.bad_token = std::string(fault.token.text.substr(0, kShownTokenBytes));
+  r.bad_token_size = fault.token.text.size();
+  r.line = fault.token.line;
+  r.reason = fault.reason;
+  return r;
+}
+
+}  // namespace
+
+bool Step::same_keys(const Step &other) const {
+  if (key_count != other.key_count) return false;
+  for (int i = 0; i < key_count; i++)
+    if (keys[i] != other.keys[i]) return false;
+  return true;
+}
+
+ScriptCheck check_key_script(std::string_view text) {
+  ScriptCheck r;
+  ScriptPlace place;
+  Step step;
+  Token last;
+  Fault fault;
+  for (;;) {
+    const Read got = read_step(text, place, &step, &last, &fault);
+    if (got == Read::end) break;
+    if (got == Read::fault) return refused(fault);
+    r.frames += step.frames;
+    if (r.frames > kMaxFrames) return refused(Fault{last, "the script runs longer than 1000000000 frames"});
   }
-  if (step_ >= timeline_.steps.size()) return none_;
-  used_++;
-  return timeline_.steps[step_].keys;
+  r.ok = true;
+  return r;
+}
+
+std::string printable(std::string_view text) {
+  std::string out;
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (c >= 0x20 && c < 0x7F) {
+      out += ch;
+    } else {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+      out += escaped;
+    }
+  }
+  return out;
+}
+
+std::string describe(const ScriptCheck &check) {
+  const bool cut = check.bad_token_size > check.bad_token.size();
+  std::string out = "line " + std::to_string(check.line) + ": bad key token '" + printable(check.bad_token);
+  out += cut ? "...' (" + std::to_string(check.bad_token_size) + " bytes)" : "'";
+  return out + ": " + check.reason;
+}
+
+bool StepReader::next(Step *step) {
+  Token last;
+  Fault fault;
+  if (!has_ahead_ && read_step(text_, place_, &ahead_, &last, &fault) != Read::step) return false;
+  *step = ahead_;
+  for (;;) {
+    has_ahead_ = read_step(text_, place_, &ahead_, &last, &fault) == Read::step;
+    if (!has_ahead_ || !ahead_.same_keys(*step) || ahead_.lost != step->lost) return true;
+    step->frames += ahead_.frames;
+  }
+}
+
+const Step &ScriptCursor::next() {
+  while (left_ == 0) {
+    if (!steps_.next(&step_)) return none_;
+    left_ = step_.frames;
+  }
+  left_--;
+  return step_;
 }
 
 }  // namespace replay

@@ -1,37 +1,56 @@
-// The key script of the replay tool: text in, a timeline of frames out.
-// A pure function with no side effects, so that it can be fuzzed on its own.
+// The key script of the replay tool. The text is checked once as a whole and
+// then walked step by step as the frames come; nothing is stored but the
+// text itself, so a script's memory is its size, whatever counts it holds.
+// Pure functions with no side effects, so that they can be fuzzed on their own.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace replay {
 
-// `keys` are typed together just before each of `frames` consecutive frames.
-struct Step {
-  std::vector<std::uint16_t> keys;
-  std::int64_t frames = 1;
-  bool operator==(const Step &) const = default;
-};
-
-struct Timeline {
-  std::vector<Step> steps;
-  std::int64_t frames = 0;  // the sum of the steps' frames
-};
-
-struct ScriptResult {
-  bool ok = false;
-  Timeline timeline;       // when ok
-  std::string bad_token;   // when not ok: the token as written
-  std::string reason;      // when not ok: what is wrong with it
-};
-
 // The most frames one script (or one count in it) may ask for.
 inline constexpr std::int64_t kMaxFrames = 1'000'000'000;
+// The most keys one group may type.
+inline constexpr std::int64_t kMaxGroupKeys = 1000;
+// The keys the PC buffer holds: keys typed before one frame beyond these
+// can never be kept, so a step keeps only these and counts the rest.
+inline constexpr int kBufferKeys = 15;
+// The longest script text.
+inline constexpr std::size_t kMaxScriptBytes = 64u << 20;
 
-ScriptResult parse_key_script(std::string_view text);
+// `keys` are typed together just before each of `frames` consecutive frames.
+struct Step {
+  std::uint16_t keys[kBufferKeys] = {};
+  int key_count = 0;
+  std::int64_t lost = 0;  // keys typed beyond the first kBufferKeys
+  std::int64_t frames = 1;
+  bool same_keys(const Step &other) const;
+};
+
+struct ScriptCheck {
+  bool ok = false;
+  std::int64_t frames = 0;  // when ok: the script's length
+  // When not ok:
+  std::string bad_token;            // the token's first kShownTokenBytes bytes, as written
+  std::size_t bad_token_size = 0;   // the whole token's length
+  std::int64_t line = 0;            // where it stands, from 1
+  std::string reason;               // what is wrong with it
+};
+
+inline constexpr std::size_t kShownTokenBytes = 32;
+
+ScriptCheck check_key_script(std::string_view text);
+
+// "line 3: bad key token 'Bogus': unknown key", with the token cut short and
+// its unprintable bytes escaped.
+std::string describe(const ScriptCheck &check);
+
+// `text` with every byte outside printable ASCII as \xHH (and \ as \\), so
+// that it can stand on a terminal in one line.
+std::string printable(std::string_view text);
 
 // The key word of one key name ("Esc", "F1", "h", "0x011B"); false when the
 // name is unknown.
@@ -41,18 +60,39 @@ bool key_word_for_name(std::string_view name, std::uint16_t *word);
 // help ("Esc Space ... F1 ... F10"); characters and raw words not included.
 std::string key_names();
 
-// Walks a timeline frame by frame, from frame 1.
-class TimelineCursor {
+// Where a walk through a script stands.
+struct ScriptPlace {
+  std::size_t at = 0;
+  std::int64_t line = 1;
+  bool line_blank = true;  // nothing but blanks yet on this line
+};
+
+// The steps of a checked script, in order, the same keys of neighbouring
+// steps joined into one (wait:2 wait:3 is wait:5).
+class StepReader {
  public:
-  explicit TimelineCursor(const Timeline &timeline) : timeline_(timeline) {}
-  // The keys to type before the next frame; empty past the timeline's end.
-  const std::vector<std::uint16_t> &next();
+  explicit StepReader(std::string_view checked_text) : text_(checked_text) {}
+  // False past the last step.
+  bool next(Step *step);
 
  private:
-  const Timeline &timeline_;
-  std::size_t step_ = 0;
-  std::int64_t used_ = 0;  // frames of the current step already given
-  std::vector<std::uint16_t> none_;
+  std::string_view text_;
+  ScriptPlace place_;
+  Step ahead_;
+  bool has_ahead_ = false;
+};
+
+// Walks a checked script frame by frame, from frame 1, without allocating.
+class ScriptCursor {
+ public:
+  explicit ScriptCursor(std::string_view checked_text) : steps_(checked_text) {}
+  // The keys to type before the next frame; none past the script's end.
+  const Step &next();
+
+ private:
+  StepReader steps_;
+  Step step_, none_;
+  std::int64_t left_ = 0;  // frames of step_ still to give
 };
 
 }  // namespace replay

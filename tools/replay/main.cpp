@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -12,9 +13,9 @@
 #include "platform/host/host.h"
 #include "platform/posix/output_file.h"
 #include "platform/posix/signals.h"
-#include "tools/replay/key_script.h"
 #include "tools/replay/options.h"
 #include "tools/replay/recorder.h"
+#include "tools/replay/script_file.h"
 
 int egascene_main(void);
 
@@ -25,19 +26,7 @@ int usage_error(const std::string &message) {
   return 2;
 }
 
-// The whole file; false when it cannot be read to its end (a folder, say).
-bool read_text(const std::string &path, std::string *text) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE *)> file(std::fopen(path.c_str(), "rb"), std::fclose);
-  if (!file) return false;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) text->append(buffer, n);
-  return !std::ferror(file.get());
-}
-
-}  // namespace
-
-int main(int argc, char **argv) {
+int run(int argc, char **argv) {
   const replay::OptionsResult parsed = replay::parse_options(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.ok) return usage_error(parsed.error + " (see egascene-replay --help)");
   static const replay::Options options = parsed.options;
@@ -54,16 +43,13 @@ int main(int argc, char **argv) {
     return usage_error("nothing to do: give a key script, --frames or an output (see egascene-replay --help)");
   }
 
-  std::string script = options.keys.value_or("");
-  if (options.keys_file && !read_text(*options.keys_file, &script))
-    return usage_error(*options.keys_file + ": cannot read the key script");
-  const replay::ScriptResult keys = replay::parse_key_script(script);
-  if (!keys.ok) return usage_error("bad key token '" + keys.bad_token + "': " + keys.reason);
-  static const replay::Timeline timeline = keys.timeline;
+  static replay::KeyScript script;
+  std::string error;
+  if (replay::load_key_script(options, &script, &error) != 0) return usage_error(error);
 
   // Lives until the program ends through exit; its outputs are removed then
   // unless they were completed.
-  static replay::Recorder recorder(options, timeline, options.frames.value_or(timeline.frames));
+  static replay::Recorder recorder(options, script.text, options.frames.value_or(script.frames));
 
   // SIGINT and SIGTERM end the run through the recorder; the other ending
   // signals remove the unfinished outputs; a closed pipe is a write error.
@@ -71,7 +57,6 @@ int main(int argc, char **argv) {
   posix::ignore_broken_pipes();
   posix::remove_unfinished_outputs_on_signals();
 
-  std::string error;
   if (int status = recorder.prepare(&error)) {
     std::fprintf(stderr, "egascene-replay: %s\n", error.c_str());
     return status;
@@ -81,4 +66,15 @@ int main(int argc, char **argv) {
   graph::set_hooks(&recorder);
   egascene_main();  // never returns: ends through Esc, or through the recorder
   return 1;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc &) {
+    std::fputs("egascene-replay: out of memory\n", stderr);
+    return 1;
+  }
 }

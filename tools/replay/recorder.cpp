@@ -10,8 +10,8 @@
 
 namespace replay {
 
-Recorder::Recorder(const Options &options, const Timeline &timeline, std::int64_t frames)
-    : options_(options), keys_(timeline), frames_(frames), shape_(picture_shape(options.aspect)) {
+Recorder::Recorder(const Options &options, std::string_view script, std::int64_t frames)
+    : options_(options), keys_(script), frames_(frames), shape_(picture_shape(options.aspect)) {
   picture_.resize(static_cast<std::size_t>(shape_.width) * static_cast<std::size_t>(shape_.height));
   fills_.reserve(64);
   line_.reserve(16384);
@@ -92,7 +92,8 @@ void Recorder::on_show(int page, bool flip) {
   fills_.clear();
   if (done > 0 && !take_picture(page, done, &error)) fail(error);
   if (done == frames_) finish();
-  for (std::uint16_t word : keys_.next()) host::type_key(word);  // a full buffer drops the key
+  const Step &keys = keys_.next();
+  for (int i = 0; i < keys.key_count; i++) host::type_key(keys.keys[i]);  // a full buffer drops the key
 }
 
 // Esc: the frame that read it drew nothing and adds no picture.

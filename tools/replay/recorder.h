@@ -20,7 +20,7 @@ namespace replay {
 class Recorder : public graph::Hooks {
  public:
   // `frames`: the run ends at the flip that would start frame frames + 1.
-  Recorder(const Options &options, const Timeline &timeline, std::int64_t frames);
+  Recorder(const Options &options, std::string_view script, std::int64_t frames);
 
   // Checks every output before anything runs: 0 when all can be written,
   // else the exit status (see check_outputs) and why in `error`.
@@ -41,7 +41,7 @@ class Recorder : public graph::Hooks {
   void abandon();
 
   const Options &options_;
-  TimelineCursor keys_;
+  ScriptCursor keys_;
   std::int64_t frames_;
   std::int64_t flips_ = 0;  // the frame now being drawn
 

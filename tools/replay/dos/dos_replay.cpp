@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -23,6 +23,7 @@
 #include "tools/replay/options.h"
 #include "tools/replay/outputs.h"
 #include "tools/replay/picture.h"
+#include "tools/replay/script_file.h"
 #include "tools/replay/trace_line.h"
 
 namespace {
@@ -36,30 +37,30 @@ int fail(const std::string &message, int status = 1) {
   return status;
 }
 
-bool read_file(const std::string &path, std::string *bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream all;
-  all << in.rdbuf();
-  *bytes = all.str();
-  return !in.bad();
+using File = std::unique_ptr<std::FILE, int (*)(std::FILE *)>;
+
+File open_input(const std::string &path, std::string *error) {
+  File file(std::fopen(path.c_str(), "rb"), std::fclose);
+  if (!file) *error = path + ": cannot read: " + std::strerror(errno);
+  return file;
 }
 
-// Little-endian values out of a byte string; `ok` turns false at the end.
+// Little-endian values out of a file, in order; `ok` turns false at its end.
 struct Reader {
-  const std::string &bytes;
-  std::size_t at = 0;
+  std::FILE *file;
   bool ok = true;
 
-  bool more() const { return at < bytes.size(); }
+  bool more() {
+    const int c = std::getc(file);
+    if (c == EOF) return false;
+    std::ungetc(c, file);
+    return true;
+  }
   void raw(void *out, std::size_t n) {
-    if (!ok || bytes.size() - at < n) {
+    if (!ok || std::fread(out, 1, n, file) != n) {
       ok = false;
       std::memset(out, 0, n);
-      return;
     }
-    std::memcpy(out, bytes.data() + at, n);
-    at += n;
   }
   template <class T>
   void operator()(T &v) { raw(&v, sizeof v); }
@@ -75,29 +76,38 @@ void put(std::string &out, T v) {
   out.append(reinterpret_cast<const char *>(&v), sizeof v);
 }
 
+// KEYS.BIN streamed from the script's steps: its size follows the script's,
+// a group giving at most the keys the buffer can keep.
 int write_keys(const replay::Options &options, const std::string &path) {
-  std::string script = options.keys.value_or("");
-  if (options.keys_file && !read_file(*options.keys_file, &script))
-    return fail(*options.keys_file + ": cannot read the key script");
-  const replay::ScriptResult keys = replay::parse_key_script(script);
-  if (!keys.ok) return fail("bad key token '" + keys.bad_token + "': " + keys.reason);
-  const std::int64_t frames = options.frames.value_or(keys.timeline.frames);
-  if (frames > UINT32_MAX) return fail("too many frames for the DOS replay");
-
-  std::string out(replay_format::kKeysMagic, 4);
-  put(out, static_cast<std::uint32_t>(frames));
-  put(out, static_cast<std::uint32_t>(keys.timeline.steps.size()));
-  for (const replay::Step &step : keys.timeline.steps) {
-    put(out, static_cast<std::uint32_t>(step.frames));
-    put(out, static_cast<std::uint16_t>(step.keys.size()));
-    for (std::uint16_t word : step.keys) put(out, word);
-  }
+  static_assert(replay::kBufferKeys <= replay_format::kMaxStepKeys);
+  replay::KeyScript script;
   std::string error;
+  if (replay::load_key_script(options, &script, &error) != 0) return fail(error, 2);
+  const std::int64_t frames = options.frames.value_or(script.frames);
+  std::uint32_t steps = 0;
+  replay::Step step;
+  for (replay::StepReader reader(script.text); reader.next(&step);) steps++;
+
   if (int status = replay::check_outputs({{"KEYS.BIN", path}}, "", &error)) return fail(error, status);
   posix::OutputFile file;
   if (!file.open(path, &error)) return fail(error);
-  if (std::fwrite(out.data(), 1, out.size(), file.stream()) != out.size())
-    return fail(path + ": " + std::strerror(errno));
+  std::string out(replay_format::kKeysMagic, 4);
+  put(out, static_cast<std::uint32_t>(frames));
+  put(out, steps);
+  replay::StepReader reader(script.text);
+  for (bool more = true; more;) {
+    more = reader.next(&step);
+    if (more) {
+      put(out, static_cast<std::uint32_t>(step.frames));
+      put(out, static_cast<std::uint16_t>(step.key_count));
+      for (int i = 0; i < step.key_count; i++) put(out, step.keys[i]);
+    }
+    if (!more || out.size() >= 65536) {
+      if (std::fwrite(out.data(), 1, out.size(), file.stream()) != out.size())
+        return fail(file.shown() + ": " + std::strerror(errno));
+      out.clear();
+    }
+  }
   if (!file.commit(&error)) return fail(error);
   return 0;
 }
@@ -143,34 +153,91 @@ void planes_to_page(const std::uint8_t *planes, std::uint8_t *page) {
   }
 }
 
+// One picture of FRAMES.BIN: its frame and its four planes.
+bool read_picture(Reader &in, std::uint32_t *frame, std::vector<std::uint8_t> *planes) {
+  if (!in.magic(replay_format::kPictureMagic)) return false;
+  in(*frame);
+  in.raw(planes->data(), planes->size());
+  return in.ok;
+}
+
+// What REPLAY.COM left, checked before anything is written: records of
+// frames 0 to n in order, only the last one marked quit, and the picture of
+// every frame drawn, 1 to n (to n - 1 when Esc ended frame n), in order.
+bool check_replay(const std::string &trace_path, const std::string &frames_path, std::string *error) {
+  File trace = open_input(trace_path, error), frames = open_input(frames_path, error);
+  if (!trace || !frames) return false;
+  Reader records{trace.get()};
+  if (!records.more()) {
+    *error = trace_path + ": empty: the program did not start";
+    return false;
+  }
+  long long due = 0, frame = 0;
+  bool quit = false;
+  std::vector<replay::FillRecord> fills;
+  for (; records.more(); due++) {
+    if (quit) {
+      *error = trace_path + ": frame " + std::to_string(frame) + " is marked quit but is not the last";
+      return false;
+    }
+    if (!read_record(records, &frame, &quit, &fills)) {
+      *error = trace_path + ": damaged record where frame " + std::to_string(due) + " was due";
+      return false;
+    }
+    if (frame != due) {
+      *error = trace_path + ": a record of frame " + std::to_string(frame) + " where frame " + std::to_string(due) +
+               " was due";
+      return false;
+    }
+  }
+  const long long drawn = quit ? frame - 1 : frame;
+  const std::string has = drawn > 0 ? " (the trace has frames 1 to " + std::to_string(drawn) + ")"
+                                    : " (the trace has no frame drawn)";
+  Reader pictures{frames.get()};
+  std::vector<std::uint8_t> planes(4 * replay_format::kPlaneBytes);
+  for (long long k = 1;; k++) {
+    if (!pictures.more()) {
+      if (k > drawn) return true;
+      *error = frames_path + ": no picture of frame " + std::to_string(k) + has;
+      return false;
+    }
+    std::uint32_t number = 0;
+    if (!read_picture(pictures, &number, &planes)) {
+      *error = frames_path + ": damaged picture where frame " + std::to_string(k) + " was due";
+      return false;
+    }
+    if (number != k || k > drawn) {
+      *error = frames_path + ": a picture of frame " + std::to_string(number) + " where " +
+               (k > drawn ? "none was due" + has : "frame " + std::to_string(k) + " was due");
+      return false;
+    }
+  }
+}
+
 int convert(const std::string &dir, const replay::Options &options) {
   if (!options.gif.empty()) return fail("--gif is not made from a DOS replay");
-  std::string trace_bytes, frame_bytes, error;
-  if (!read_file(dir + "/TRACE.BIN", &trace_bytes)) return fail(dir + "/TRACE.BIN: cannot read");
-  if (!read_file(dir + "/FRAMES.BIN", &frame_bytes)) return fail(dir + "/FRAMES.BIN: cannot read");
-  if (trace_bytes.empty()) return fail(dir + "/TRACE.BIN: empty: the program did not start");
-
+  const std::string trace_path = dir + "/TRACE.BIN", frames_path = dir + "/FRAMES.BIN";
+  std::string error;
+  if (!check_replay(trace_path, frames_path, &error)) return fail(error);
   if (int status = replay::check_outputs({{"--trace", options.trace}, {"--png", options.png}}, options.pngs_dir,
                                          &error))
     return fail(error, status);
+
+  File trace_in = open_input(trace_path, &error), frames_in = open_input(frames_path, &error);
+  if (!trace_in || !frames_in) return fail(error);
   posix::OutputFile trace_file;
-  std::FILE *trace = nullptr;
-  if (!options.trace.empty()) {
-    if (!trace_file.open(options.trace, &error)) return fail(error);
-    trace = trace_file.stream();
-  }
-  Reader records{trace_bytes};
+  if (!options.trace.empty() && !trace_file.open(options.trace, &error)) return fail(error);
+  Reader records{trace_in.get()};
   std::vector<replay::FillRecord> fills;
   std::string line;
-  while (records.more()) {
+  while (trace_file.is_open() && records.more()) {
     long long frame;
     bool quit;
-    if (!read_record(records, &frame, &quit, &fills)) return fail(dir + "/TRACE.BIN: damaged record");
-    if (!trace) continue;
+    if (!read_record(records, &frame, &quit, &fills)) return fail(trace_path + ": changed while it was read");
     line.clear();
     replay::append_trace_line(line, frame, fills, quit);
     line += '\n';
-    if (std::fwrite(line.data(), 1, line.size(), trace) != line.size())
+    if (std::fwrite(line.data(), 1, line.size(), trace_file.stream()) != line.size())
       return fail(trace_file.shown() + ": " + std::strerror(errno));
   }
 
@@ -178,13 +245,10 @@ int convert(const std::string &dir, const replay::Options &options) {
   std::vector<std::uint8_t> planes(4 * replay_format::kPlaneBytes), page(host::kPageBytes),
       picture(static_cast<std::size_t>(shape.width) * shape.height);
   bool has_picture = false;
-  Reader pictures{frame_bytes};
+  Reader pictures{frames_in.get()};
   while (pictures.more()) {
     std::uint32_t frame;
-    if (!pictures.magic(replay_format::kPictureMagic)) return fail(dir + "/FRAMES.BIN: damaged picture");
-    pictures(frame);
-    pictures.raw(planes.data(), planes.size());
-    if (!pictures.ok) return fail(dir + "/FRAMES.BIN: damaged picture");
+    if (!read_picture(pictures, &frame, &planes)) return fail(frames_path + ": changed while it was read");
     planes_to_page(planes.data(), page.data());
     replay::make_picture(page.data(), options.aspect, picture.data());
     has_picture = true;
@@ -202,24 +266,31 @@ int convert(const std::string &dir, const replay::Options &options) {
   return 0;
 }
 
+int run(const std::vector<std::string> &args) {
+  if (args.size() >= 2 && args[0] == "keys") {
+    replay::OptionsResult parsed =
+        replay::parse_options(std::vector<std::string>(args.begin() + 1, args.end() - 1));
+    if (!parsed.ok) return fail(parsed.error, 2);
+    return write_keys(parsed.options, args.back());
+  }
+  if (args.size() >= 2 && args[0] == "convert") {
+    replay::OptionsResult parsed = replay::parse_options(std::vector<std::string>(args.begin() + 2, args.end()));
+    if (!parsed.ok) return fail(parsed.error, 2);
+    return convert(args[1], parsed.options);
+  }
+  std::fputs(kUsage, stderr);
+  return 2;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
   std::signal(SIGPIPE, SIG_IGN);  // a closed pipe is a write error
   posix::remove_unfinished_outputs_on_signals();
-  std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.size() >= 2 && args[0] == "keys") {
-    std::string path = args.back();
-    replay::OptionsResult parsed =
-        replay::parse_options(std::vector<std::string>(args.begin() + 1, args.end() - 1));
-    if (!parsed.ok) return fail(parsed.error);
-    return write_keys(parsed.options, path);
+  try {
+    return run(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const std::bad_alloc &) {
+    std::fputs("egascene-dos-replay: out of memory\n", stderr);
+    return 1;
   }
-  if (args.size() >= 2 && args[0] == "convert") {
-    replay::OptionsResult parsed = replay::parse_options(std::vector<std::string>(args.begin() + 2, args.end()));
-    if (!parsed.ok) return fail(parsed.error);
-    return convert(args[1], parsed.options);
-  }
-  std::fputs(kUsage, stderr);
-  return 2;
 }

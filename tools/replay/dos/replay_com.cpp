@@ -58,7 +58,7 @@ Input keys_in;
 uint32_t frames;          // the run ends at the flip that would start frame frames + 1
 uint32_t steps_left;      // in the keys file
 uint32_t step_frames;     // frames of the current step not yet given
-uint16_t step_keys[1000];
+uint16_t step_keys[replay_format::kMaxStepKeys];
 uint16_t step_key_count;
 uint32_t flips;           // the frame now being drawn
 Fill fills[replay_format::kMaxFills];

@@ -15,6 +15,8 @@ namespace replay_format {
 // KEYS.BIN: "EGAK", frames (u32), steps (u32), then per step: frames (u32),
 // key count (u16), the key words (u16 each).
 constexpr char kKeysMagic[4] = {'E', 'G', 'A', 'K'};
+// A step's keys: those the BIOS buffer can keep when typed before one frame.
+constexpr int kMaxStepKeys = 15;
 
 // TRACE.BIN, per record: "FRAM", frame (u32), quit (u8), every world
 // variable as its bytes in the order of world::kVariables, fill count (u8),

@@ -1,0 +1,77 @@
+#include "tools/replay/script_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "tools/replay/key_script.h"
+
+namespace replay {
+namespace {
+
+const std::string kTooLarge = "the key script is larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB";
+
+// The whole file, or why not. A file of unknown size (a pipe, a device) is
+// read until it passes the limit.
+bool read_script(const std::string &path, std::string *text, std::string *error) {
+  const std::string shown = printable(path);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    *error = shown + ": cannot read the key script: " + std::strerror(errno);
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    if (static_cast<std::uint64_t>(st.st_size) > kMaxScriptBytes) {
+      ::close(fd);
+      *error = shown + ": " + kTooLarge;
+      return false;
+    }
+    text->reserve(static_cast<std::size_t>(st.st_size));
+  }
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      *error = shown + ": cannot read the key script: " + std::strerror(errno);
+      break;
+    }
+    if (n == 0) break;
+    if (text->size() + static_cast<std::size_t>(n) > kMaxScriptBytes) {
+      *error = shown + ": " + kTooLarge;
+      break;
+    }
+    text->append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return error->empty();
+}
+
+}  // namespace
+
+int load_key_script(const Options &options, KeyScript *script, std::string *error) {
+  error->clear();
+  script->text = options.keys.value_or("");
+  if (script->text.size() > kMaxScriptBytes) {
+    *error = "--keys: " + kTooLarge;
+    return 2;
+  }
+  std::string where;
+  if (options.keys_file) {
+    if (!read_script(*options.keys_file, &script->text, error)) return 2;
+    where = printable(*options.keys_file) + ": ";
+  }
+  const ScriptCheck check = check_key_script(script->text);
+  if (!check.ok) {
+    *error = where + describe(check);
+    return 2;
+  }
+  script->frames = check.frames;
+  return 0;
+}
+
+}  // namespace replay
