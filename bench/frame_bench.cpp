@@ -40,8 +40,7 @@ const bool registered = [] {
   };
   figures::add("BM_Frame", {figures::times(scene::frame), 0, [start] { start(nullptr); }, still});
   static const replay::Options no_outputs;
-  static const replay::Timeline no_keys;
-  static replay::Recorder recorder(no_outputs, no_keys, std::numeric_limits<std::int64_t>::max());
+  static replay::Recorder recorder(no_outputs, "", std::numeric_limits<std::int64_t>::max());
   figures::add("BM_FrameReplayed", {figures::times(scene::frame), 0, [start] { start(&recorder); }, still});
   figures::compare("BM_Frame", "BM_MemsetPage", figures::Per::call, 2.0);
   // At least 0.95 times the frames a second of the bare loop.
