@@ -86,6 +86,10 @@ class Window : public testing::Test {
     ASSERT_EQ(xtest::run({"xdotool", "key", "--window", id, name}, {screen.env()}).status, 0);
   }
 
+  // A key that ends the program: the window may be gone before the key's
+  // release is sent, so xdotool's status says nothing; the ending is checked.
+  void ending_key(const std::string &name) { xtest::run({"xdotool", "key", "--window", id, name}, {screen.env()}); }
+
   // Waits until the window shows `page` in the largest 4:3 area that fits,
   // black round it; "" or why not.
   std::string wait_for_picture(const std::vector<std::uint8_t> &page) {
@@ -183,7 +187,7 @@ TEST_F(Window, ShowsTheSceneTurnsOnF1AndEndsOnEsc) {
 
   key("F1");
   EXPECT_EQ(wait_for_picture(scene_after_f1()), "") << "the view turned by one orbit step";
-  key("Escape");
+  ending_key("Escape");
   expect_ends_cleanly();
 }
 
@@ -201,9 +205,7 @@ TEST_P(WindowEnds, WithStatusZeroAndTheWindowGone) {
   start();
   ASSERT_EQ(wait_for_picture(scene_at_rest()), "");
   if (GetParam().keys) {
-    // The window may be gone before the key's release is sent: xdotool's
-    // status says nothing here.
-    xtest::run({"xdotool", "key", "--window", id, GetParam().keys}, {screen.env()});
+    ending_key(GetParam().keys);
   } else if (GetParam().signal) {
     kill(program->pid(), GetParam().signal);
   } else {
@@ -281,7 +283,7 @@ TEST_F(Window, F12SavesTheVisiblePageAsNumberedIndexedPngs) {
   EXPECT_EQ(first.per_y, 35u);
   EXPECT_TRUE(first.indices == scene_at_rest());
   EXPECT_TRUE(second.indices == scene_after_f1());
-  key("Escape");
+  ending_key("Escape");
   expect_ends_cleanly();
 }
 
@@ -297,7 +299,7 @@ TEST_F(Window, ResizedShowsTheFourByThreePictureBetweenBlackBars) {
               0);
     EXPECT_EQ(wait_for_area(r.w, r.h, r.x0, r.y0, r.pw, r.ph, scene_at_rest()), "") << r.w << "x" << r.h;
   }
-  key("Escape");
+  ending_key("Escape");
   expect_ends_cleanly();
 }
 
@@ -321,7 +323,7 @@ TEST_F(WindowManaged, F11AndAltEnterToggleFullScreenWithBlackBars) {
   EXPECT_EQ(wait_for_area(w, h, 0, 0, w, h, scene_at_rest()), "") << "back to the window";
   key("alt+Return");
   EXPECT_EQ(wait_for_area(1600, 1080, 80, 0, 1440, 1080, scene_at_rest()), "") << "Alt+Enter";
-  key("Escape");
+  ending_key("Escape");
   expect_ends_cleanly();
 }
 
