@@ -10,12 +10,13 @@
 namespace host {
 namespace {
 
-void say(const std::string &line) { std::fprintf(stderr, "egascene: %s\n", line.c_str()); }
-
-std::string names_of_all() {
-  std::string names = "auto";
-  for (const Backend &b : backends()) names += std::string(", ") + b.name;
-  return names;
+// "auto, window, terminal, headless".
+void append_names(std::string &out) {
+  out += "auto";
+  for (const Backend &b : backends()) {
+    out += ", ";
+    out += b.name;
+  }
 }
 
 }  // namespace
@@ -40,19 +41,26 @@ Detection detect(const char *wanted) {
     d.display = b.open(&why);
     if (d.display) return d;
     if (!d.why.empty()) d.why += "; ";
-    d.why += std::string(b.name) + ": " + (why.empty() ? "cannot start" : why);
+    d.why += b.name;
+    d.why += ": ";
+    d.why += why.empty() ? "cannot start" : why;
   }
-  if (!known) d.why = std::string("EGASCENE_DISPLAY=") + wanted + " is none of " + names_of_all();
+  if (!known) {
+    d.why = "EGASCENE_DISPLAY=";
+    d.why += wanted;
+    d.why += " is none of ";
+    append_names(d.why);
+  }
   if (d.why.empty()) d.why = "this build has no display that starts by itself";
   return d;
 }
 
 std::unique_ptr<Display> detect_display() {
-  std::string problem;
-  int fps = Pacer::fps_from_environment(&problem);
-  if (!problem.empty()) say(problem + "; using " + std::to_string(fps));
+  const char *invalid = nullptr;
+  int fps = Pacer::fps_from_environment(&invalid);
+  if (invalid) std::fprintf(stderr, "egascene: EGASCENE_FPS=%s is not a whole number from 0 to 1000; using %d\n", invalid, fps);
   Detection d = detect(std::getenv("EGASCENE_DISPLAY"));
-  if (!d.display) say("no display: " + d.why);
+  if (!d.display) std::fprintf(stderr, "egascene: no display: %s\n", d.why.c_str());
   return std::move(d.display);
 }
 

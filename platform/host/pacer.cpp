@@ -13,13 +13,13 @@ Pacer::Pacer(int fps) : fps_(fps) {
   if (fps_ > 0) period_ = std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(1)) / fps_;
 }
 
-int Pacer::fps_from_environment(std::string *problem) {
+int Pacer::fps_from_environment(const char **invalid) {
   const char *text = std::getenv("EGASCENE_FPS");
   if (!text || !*text) return kDefaultFps;
   char *end = nullptr;
   long v = std::strtol(text, &end, 10);
   if (*end != 0 || v < 0 || v > 1000) {
-    if (problem) *problem = std::string("EGASCENE_FPS=") + text + " is not a whole number from 0 to 1000";
+    if (invalid) *invalid = text;
     return kDefaultFps;
   }
   return static_cast<int>(v);

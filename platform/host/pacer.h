@@ -4,7 +4,6 @@
 #pragma once
 
 #include <chrono>
-#include <string>
 
 namespace host {
 
@@ -15,8 +14,8 @@ class Pacer {
   // 0 frames per second: unpaced.
   explicit Pacer(int fps);
   // EGASCENE_FPS: 1 to 1000, or 0 for unpaced; kDefaultFps when unset or
-  // invalid, and then, if it was set, what is wrong with it in *problem.
-  static int fps_from_environment(std::string *problem = nullptr);
+  // invalid, and then, if it was set, its text in *invalid.
+  static int fps_from_environment(const char **invalid = nullptr);
   static constexpr int kDefaultFps = 70;
 
   int fps() const { return fps_; }
