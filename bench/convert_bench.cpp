@@ -20,8 +20,8 @@ namespace {
 // The initial scene's picture: what the window converts.
 const std::uint8_t *scene_page() {
   scene::start();
-  scene::frame();
-  return host::page_pixels(1 - graph::active_page());
+  scene::frames(1);  // drawn, and on the screen
+  return host::page_pixels(graph::visual_page());
 }
 
 void BM_ScaledToArgb(benchmark::State &state) {

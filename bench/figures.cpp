@@ -1,4 +1,5 @@
-// The benchmark program's own main: Google Benchmark's usual console report,
+// The benchmark program's entry (the wrapped main: the program runs inside it,
+// see egascene_runs_program): Google Benchmark's usual console report,
 // then every figure as a ratio to its floor, measured in alternating pairs,
 // and whether it meets its goal.
 //
@@ -209,7 +210,7 @@ void compare(const std::string &figure, const std::string &floor, Per per, doubl
 
 }  // namespace figures
 
-int main(int argc, char **argv) {
+extern "C" int __wrap_main(int argc, char **argv) {
   using namespace figures;
   Settings settings;
   if (!take_flags(&argc, argv, &settings)) {

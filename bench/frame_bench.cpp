@@ -34,14 +34,14 @@ const bool registered = [] {
   };
   auto start = [](graph::Hooks *hooks) {
     scene::start();
-    graph::set_hooks(hooks);
+    scene::watch(hooks);
     x = world::cursorx;
     z = world::cursorz;
   };
-  figures::add("BM_Frame", {figures::times(scene::frame), 0, [start] { start(nullptr); }, still});
+  figures::add("BM_Frame", {scene::frames, 0, [start] { start(nullptr); }, still});
   static const replay::Options no_outputs;
   static replay::Recorder recorder(no_outputs, "", std::numeric_limits<std::int64_t>::max());
-  figures::add("BM_FrameReplayed", {figures::times(scene::frame), 0, [start] { start(&recorder); }, still});
+  figures::add("BM_FrameReplayed", {scene::frames, 0, [start] { start(&recorder); }, still});
   figures::compare("BM_Frame", "BM_MemsetPage", figures::Per::call, 2.0);
   // At least 0.95 times the frames a second of the bare loop.
   figures::compare("BM_FrameReplayed", "BM_Frame", figures::Per::call, 1 / 0.95);

@@ -1,52 +1,68 @@
+// The program runs on a stack of its own and hands control back at a page
+// flip once the frames asked for are drawn: a batch of frames is timed
+// without the start-up, and what is timed is the program's own loop.
 #include "bench/scene.h"
 
-#include <math.h>
+#include <ucontext.h>
 
+#include <cstdlib>
 #include <memory>
 
-#include "app/app.h"
-#include "input/input.h"
-#include "platform/graph_services.h"
+#include "platform/graph_hooks.h"
 #include "platform/host/headless_display.h"
 #include "platform/host/host.h"
-#include "render/render.h"
-#include "world/world.h"
+#include "platform/program_main.h"
 
 namespace scene {
+namespace {
+
+ucontext_t bench_side, program_side;
+alignas(16) char program_stack[1 << 20];
+std::int64_t frames_left;
+
+// The flip that starts a frame ends the one before it. What the watcher
+// sees is passed on first.
+struct Pause : graph::Hooks {
+  graph::Hooks *watcher = nullptr;
+  void on_fill(const int16_t *pts, int n, int fill, int outline) override {
+    if (watcher) watcher->on_fill(pts, n, fill, outline);
+  }
+  void on_show(int page, bool flip) override {
+    if (watcher) watcher->on_show(page, flip);
+    if (flip && --frames_left == 0) swapcontext(&program_side, &bench_side);
+  }
+  void on_close() override {
+    if (watcher) watcher->on_close();
+  }
+} pause;
+
+void run_program() {
+  __real_main();
+  std::abort();  // the frame loop ends only by Esc, and no key is typed
+}
+
+}  // namespace
 
 void start() {
   static bool started = false;
   if (started) return;
   started = true;
-  using namespace world;
   host::use_display(std::make_unique<host::HeadlessDisplay>(0));
-  Initialize();
-  rx = screen_x / 799.0;
-  ry = screen_y / 599.0;
-  nanglec = cos(-0.17453);
-  panglec = cos(0.17453);
-  nangles = sin(-0.17453);
-  pangles = sin(0.17453);
-  setfillstyle(SOLID_FILL, 1);
+  graph::set_hooks(&pause);
+  getcontext(&program_side);
+  program_side.uc_stack.ss_sp = program_stack;
+  program_side.uc_stack.ss_size = sizeof program_stack;
+  program_side.uc_link = nullptr;
+  makecontext(&program_side, run_program, 0);
+  frames(1);  // up to the flip that starts the first frame
 }
 
-// With no key waiting and the cursor's speed 0, every frame draws the same
-// picture, alternately on the two pages.
-void frame() {
-  using namespace world;
-  flip_page();
-  cleardevice();
-  set_view();
-  wrap_angle(&view_angle);
-  wrap_angle(&view_direction);
-  sr1 = sin((double)view_angle);
-  cr1 = cos((double)view_angle);
-  control();
-  draw_horizon();
-  setcolor(2);
-  draw_facet(facet1, 4, 10, 0, -5);
-  draw_list();
-  draw_cursor();
+void watch(graph::Hooks *watcher) { pause.watcher = watcher; }
+
+void frames(std::int64_t n) {
+  if (n <= 0) return;
+  frames_left = n;
+  swapcontext(&bench_side, &program_side);
 }
 
 }  // namespace scene

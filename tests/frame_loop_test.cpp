@@ -8,11 +8,11 @@
 #include "platform/graph_hooks.h"
 #include "platform/graph_services.h"
 #include "platform/host/headless_display.h"
+#include "platform/program_main.h"
 #include "platform/pc_keys.h"
 #include "tests/harness.h"
 #include "world/world.h"
 
-int egascene_main(void);
 
 namespace {
 
@@ -133,17 +133,17 @@ class ShutdownWitness : public graph::Hooks {
   }
 };
 
-int egascene_main_for_shutdown() {
+int run_program_watching_shutdown() {
   static ShutdownWitness witness;
   harness::reset_world();
   graph::set_hooks(&witness);
   host::use_display(std::make_unique<host::HeadlessDisplay>(0));
-  return egascene_main();
+  return __real_main();
 }
 
 TEST(FrameLoopDeathTest, EscShowsAndClearsPageZeroRestoresTextModeAndExitsZero) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(egascene_main_for_shutdown(), testing::ExitedWithCode(0),
+  EXPECT_EXIT(run_program_watching_shutdown(), testing::ExitedWithCode(0),
               "closed in frame 3: visible 0 active 0, page 0 lit 0, fills 0, running 0");
 }
 

@@ -17,9 +17,9 @@
 #include "input/input.h"
 #include "platform/graph_services.h"
 #include "platform/host/headless_display.h"
+#include "platform/program_main.h"
 #include "world/world.h"
 
-int egascene_main(void);
 
 namespace harness {
 
@@ -84,7 +84,7 @@ std::vector<Frame> run_frames(int frames, const std::function<void(int)> &at_fra
   graph::set_hooks(&recorder);
   host::use_display(std::make_unique<host::HeadlessDisplay>(0));
   try {
-    egascene_main();
+    __real_main();
   } catch (const StopRun &) {
   }
   graph::set_hooks(nullptr);

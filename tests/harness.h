@@ -1,6 +1,8 @@
 // Test support: resetting the world state, running the program's own start-up
 // and frame loop for a number of frames on the headless back-end, and running
-// the built program as a separate process.
+// the built program as a separate process. A test program with this in it
+// runs the program's main inside it: it is made with egascene_program_tests
+// (tests/CMakeLists.txt).
 #pragma once
 
 #include <cstdint>

@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/program_main.h"
 #include "tests/golden/golden_run.h"
 #include "tests/harness.h"
 
-int main(int argc, char **argv) {
+// The program runs inside the tests this shares its code with (see
+// egascene_runs_program), so this entry is the wrapped one.
+extern "C" int __wrap_main(int argc, char **argv) {
   std::vector<std::string> names(argv + 1, argv + argc);
   if (names.empty()) names = golden::scenario_names();
   try {

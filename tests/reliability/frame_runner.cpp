@@ -4,9 +4,9 @@
 
 #include "platform/graph_hooks.h"
 #include "platform/graph_services.h"
+#include "platform/program_main.h"
 #include "tests/harness.h"
 
-int egascene_main(void);
 
 namespace reliability {
 namespace {
@@ -63,7 +63,7 @@ RunResult run_program(std::int64_t frames, FrameHook &hook, std::int64_t *per_fr
   graph::set_hooks(&counter);
   host::use_display(std::make_unique<CountingDisplay>(&result.display));
   try {
-    egascene_main();
+    __real_main();
   } catch (const StopRun &) {
   }
   graph::set_hooks(nullptr);

@@ -20,9 +20,9 @@
 #include "platform/graph_hooks.h"
 #include "platform/host/headless_display.h"
 #include "platform/host/host.h"
+#include "platform/program_main.h"
 
 extern char **environ;
-int egascene_main(void);
 
 namespace xtest {
 namespace {
@@ -278,7 +278,7 @@ std::vector<std::uint8_t> expected_page(int frames, const std::vector<KeyAt> &ke
     PageTaker taker(frames, keys, fd[1]);
     graph::set_hooks(&taker);
     host::use_display(std::make_unique<host::HeadlessDisplay>(0));
-    egascene_main();
+    __real_main();
     _exit(4);
   }
   close(fd[1]);

@@ -8,12 +8,11 @@
 
 #include "platform/host/overlay.h"
 #include "platform/posix/signals.h"
+#include "platform/program_main.h"
 #include "tools/egascene/options.h"
 #include "tools/study/overlay_builder.h"
 
-int egascene_main(void);
-
-int main(int argc, char **argv) {
+extern "C" int __wrap_main(int argc, char **argv) {
   const cli::Parsed parsed = cli::parse_options(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.error.empty()) {
     std::fprintf(stderr, "egascene: %s (see egascene --help)\n", parsed.error.c_str());
@@ -30,5 +29,5 @@ int main(int argc, char **argv) {
   posix::ignore_broken_pipes();
   posix::quit_on({SIGINT, SIGTERM, SIGHUP});
   host::overlay::set_builder(study::build_overlay);
-  return egascene_main();
+  return __real_main();
 }

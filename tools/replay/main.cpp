@@ -13,11 +13,10 @@
 #include "platform/host/host.h"
 #include "platform/posix/output_file.h"
 #include "platform/posix/signals.h"
+#include "platform/program_main.h"
 #include "tools/replay/options.h"
 #include "tools/replay/recorder.h"
 #include "tools/replay/script_file.h"
-
-int egascene_main(void);
 
 namespace {
 
@@ -64,13 +63,13 @@ int run(int argc, char **argv) {
 
   host::use_display(std::make_unique<host::HeadlessDisplay>(0));
   graph::set_hooks(&recorder);
-  egascene_main();  // never returns: ends through Esc, or through the recorder
+  __real_main();  // never returns: ends through Esc, or through the recorder
   return 1;
 }
 
 }  // namespace
 
-int main(int argc, char **argv) {
+extern "C" int __wrap_main(int argc, char **argv) {
   try {
     return run(argc, argv);
   } catch (const std::bad_alloc &) {

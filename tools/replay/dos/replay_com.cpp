@@ -12,9 +12,9 @@
 #include "platform/dos/screen.h"
 #include "platform/graph_hooks.h"
 #include "platform/graph_services.h"
+#include "platform/program_main.h"
 #include "tools/replay/dos/replay_format.h"
 
-int egascene_main(void);
 
 namespace {
 
@@ -161,7 +161,7 @@ struct Recorder : graph::Hooks {
 
 }  // namespace
 
-int main(void) {
+extern "C" int __wrap_main(void) {
   keys_in.handle = bios::dos_open_read("KEYS.BIN");
   char magic[4];
   if (keys_in.handle < 0 || !keys_in.value(&magic) || !keys_in.value(&frames) ||
@@ -181,6 +181,6 @@ int main(void) {
   while (bios::key_waiting(&word)) bios::take_key();
   screen::set_paced(false);
   graph::set_hooks(&recorder);
-  egascene_main();  // never returns: ends through Esc or at the last frame
+  __real_main();  // never returns: ends through Esc or at the last frame
   return 1;
 }
