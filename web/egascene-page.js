@@ -1,15 +1,17 @@
-// The page around the program: puts its pictures on the canvas, hands key
-// presses to the program, paces its frames, and shows how it ended.
-//
-// Page settings (query string): fps=N (frames per second, 0 unpaced; 70 when
-// absent), driver=missing (no EGAVGA.BGI) or driver=bad (an invalid one).
+// The page around the program: puts its pictures on the canvas, as large as
+// the window allows, hands key presses to the program, paces its frames,
+// says whether keys reach the program, and shows how it ended. Its settings
+// are in page-settings.js.
+import { readSettings } from './page-settings.js';
+import { HEIGHT, WIDTH, mixRows, pictureSize, rowShares } from './picture-size.js';
 
 const canvas = document.getElementById('screen');
 const context = canvas.getContext('2d', { alpha: false });
 const output = document.getElementById('output');
 const status = document.getElementById('status');
 const again = document.getElementById('again');
-const settings = new URLSearchParams(location.search);
+const fullScreen = document.getElementById('full-screen');
+const settings = readSettings(location.search);
 
 // What the tests read: the state of the run and the count of shown pages.
 // A test may also set window.egasceneFrameHook(frames, type) before the page
@@ -34,6 +36,128 @@ page.world = () => {
 page.worldTypes = () => (run ? Object.fromEntries(worldLayout().map(([name, type]) => [name, type])) : null);
 
 let run = null;  // the Module of the current run
+
+// Notes beside the picture: each setting that could not be used, named with
+// what is used instead, and a full screen refused.
+const notes = document.getElementById('notes');
+const note = (line) => {
+  const item = document.createElement('li');
+  item.textContent = line;
+  notes.append(item);
+  notes.hidden = false;
+  console.warn(`egascene: ${line}`);
+};
+settings.problems.forEach((line) => note(`Page setting ${line}.`));
+
+// The picture's size. The page has two layouts, the panel beside the picture
+// or below it; the one that shows the picture larger is taken. pictureSize()
+// works in device pixels, so that rows can be whole device rows.
+const root = document.documentElement;
+const picture = document.querySelector('.picture');
+const view = document.getElementById('view');
+const viewContext = view.getContext('2d', { alpha: false });
+// The steps to the view: rows mixed to the height, then columns repeated.
+const mixed = document.createElement('canvas');
+const mixedContext = mixed.getContext('2d', { alpha: false });
+const prescaled = document.createElement('canvas');
+const prescaledContext = prescaled.getContext('2d', { alpha: false });
+let shown = null;
+let shares = null;
+let mixedRows = null;
+
+const cssPixels = (name) => Number.parseFloat(getComputedStyle(root).getPropertyValue(name));
+const sizeIn = (layout) => {
+  root.dataset.layout = layout;  // the stacked page's scroll bar takes its width
+  const [margin, gap, panel, statusRoom] = ['--margin', '--gap', '--panel', '--status-room'].map(cssPixels);
+  const width = root.clientWidth - 2 * margin;
+  const height = root.clientHeight - 2 * margin;
+  const scale = devicePixelRatio;
+  return layout === 'side' ? pictureSize((width - gap - panel) * scale, height * scale)
+                           : pictureSize(width * scale, (height - gap - statusRoom) * scale);
+};
+
+// Where no whole number of rows fits, the view canvas over the picture shows
+// it, from the canvas's pixels (`source`, RGBA): rows mixed to the height,
+// columns repeated, then narrowed smoothly to the width. A picture smaller
+// than the canvas is simply narrowed.
+const present = (source) => {
+  if (!shown || shown.exact) return;
+  viewContext.imageSmoothingEnabled = true;
+  if (!shares) {
+    viewContext.imageSmoothingQuality = 'medium';
+    viewContext.drawImage(canvas, 0, 0, view.width, view.height);
+    return;
+  }
+  mixRows(source ?? context.getImageData(0, 0, WIDTH, HEIGHT).data, mixedRows.data, shares);
+  mixedContext.putImageData(mixedRows, 0, 0);
+  prescaledContext.imageSmoothingEnabled = false;
+  prescaledContext.drawImage(mixed, 0, 0, prescaled.width, prescaled.height);
+  viewContext.imageSmoothingQuality = 'low';  // linear
+  viewContext.drawImage(prescaled, 0, 0, view.width, view.height);
+};
+
+const layOut = () => {
+  const stacked = sizeIn('stacked');
+  const side = sizeIn('side');
+  shown = side.height >= stacked.height ? side : stacked;
+  if (shown === stacked) sizeIn('stacked');
+  picture.style.width = `${shown.width / devicePixelRatio}px`;
+  picture.style.height = `${shown.height / devicePixelRatio}px`;
+  view.hidden = shown.exact;
+  shares = !shown.exact && shown.height >= HEIGHT ? rowShares(shown.height) : null;
+  if (shares) {
+    mixed.width = WIDTH;
+    mixed.height = shown.height;
+    mixedRows = new ImageData(WIDTH, shown.height);
+    prescaled.width = WIDTH * shown.across;
+    prescaled.height = shown.height;
+  }
+  if (!shown.exact) {
+    view.width = shown.width;
+    view.height = shown.height;
+  }
+  present();
+};
+window.addEventListener('resize', layOut);
+layOut();
+
+// Keys reach the program while the picture has the focus in a window that
+// has it. The program runs on either way, and the status says which.
+const keysReach = () => document.hasFocus() && document.activeElement === canvas;
+const showKeys = () => {
+  const reach = keysReach();
+  document.body.dataset.keys = reach ? 'on' : 'off';
+  if (page.state !== 'running') return;
+  if (document.hidden) status.textContent = 'Paused while the tab is hidden.';
+  else if (reach) status.textContent = 'Running: the keys steer the scene.';
+  else status.textContent = 'Running, but keys are not reaching the program: click the picture to steer.';
+};
+for (const [target, type] of [[canvas, 'focus'], [canvas, 'blur'], [window, 'focus'], [window, 'blur'],
+                              [document, 'visibilitychange']]) {
+  target.addEventListener(type, showKeys);
+}
+
+// Tab and Shift+Tab move the focus on, as anywhere on a page; the program
+// does nothing with Tab. Taken before the picture's own key handling.
+canvas.addEventListener('keydown', (event) => {
+  if (event.key === 'Tab' && !event.ctrlKey && !event.altKey && !event.metaKey) event.stopImmediatePropagation();
+}, { capture: true });
+
+// Full screen: the whole page, laid out again for the screen.
+fullScreen.hidden = !document.fullscreenEnabled;
+fullScreen.addEventListener('click', async () => {
+  try {
+    if (document.fullscreenElement) await document.exitFullscreen();
+    else await root.requestFullscreen();
+  } catch (error) {
+    note(`Full screen is not available here: ${error.message}`);
+  }
+  canvas.focus();
+});
+document.addEventListener('fullscreenchange', () => {
+  fullScreen.textContent = document.fullscreenElement ? 'Leave full screen' : 'Full screen';
+  layOut();
+});
 
 canvas.addEventListener('click', () => canvas.focus());
 // The program turns each key into its PC key word (by the key's place and
@@ -68,6 +192,7 @@ const showState = (state, text) => {
   document.body.dataset.state = state;
   status.textContent = text;
   again.hidden = state !== 'ended';
+  if (state === 'running') showKeys();
 };
 
 // Fetched once; every run gets a fresh copy in its own file system. When the
@@ -94,17 +219,18 @@ const start = async () => {
     print: (line) => { output.textContent += `${line}\n`; },
     printErr: (line) => console.warn(line),
     preRun: [(m) => {
-      if (settings.get('driver') === 'bad') m.FS.writeFile('EGAVGA.BGI', badDriver);
-      else if (settings.get('driver') !== 'missing' && driver) m.FS.writeFile('EGAVGA.BGI', driver);
-      if (settings.has('fps')) m.ENV.EGASCENE_FPS = settings.get('fps');
+      if (settings.driver === 'bad') m.FS.writeFile('EGAVGA.BGI', badDriver);
+      else if (settings.driver === 'real' && driver) m.FS.writeFile('EGAVGA.BGI', driver);
+      if (settings.fps !== null) m.ENV.EGASCENE_FPS = String(settings.fps);
     }],
     egasceneOpen: (imageData) => {
       picture = imageData;
-      showState('running', 'Running: steer with the keys while the picture has the focus.');
+      showState('running', '');
       canvas.focus();
     },
     egasceneShow: () => {
       context.putImageData(picture, 0, 0);
+      present(picture.data);
       page.frames += 1;
       window.egasceneFrameHook?.(page.frames, (word) => module._web_type_word(word));
     },
@@ -112,6 +238,7 @@ const start = async () => {
     egasceneClose: () => {
       context.fillStyle = '#000';
       context.fillRect(0, 0, canvas.width, canvas.height);
+      present();
     },
     onExit: (code) => {
       page.exitStatus = code;

@@ -15,6 +15,8 @@ import { dirname, join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
+import { rowCoverage } from './row_coverage.mjs';
+
 const here = dirname(fileURLToPath(import.meta.url));
 const { serveSite } = await import(join(here, '../../web/serve.mjs'));
 const setting = (name) => {
@@ -299,6 +301,136 @@ describe('the page in Chromium', () => {
       assert.equal(await page.evaluate(() => window.egascene.frames), 0, driver);
       assert.equal(await page.isVisible('#again'), true, driver);
       assert.deepEqual(page.errors, [], driver);
+      await page.close();
+    }
+  });
+
+  // The picture as the screen shows it, for a fixture of alternating white
+  // and black rows put on the canvas once the run has ended: the middle
+  // column of a screenshot of the canvas's box, as grey levels.
+  const shownColumn = async (page) => {
+    await page.evaluate(() => {
+      const canvas = document.getElementById('screen');
+      const stripes = new ImageData(canvas.width, canvas.height);
+      stripes.data.fill(255);
+      for (let y = 1; y < canvas.height; y += 2) {
+        for (let x = 0; x < canvas.width; x++) stripes.data.fill(0, (y * canvas.width + x) * 4, (y * canvas.width + x) * 4 + 3);
+      }
+      canvas.getContext('2d').putImageData(stripes, 0, 0);
+      window.dispatchEvent(new Event('resize'));  // drawn again, as after any change of size
+    });
+    const box = await page.locator('#screen').boundingBox();
+    const png = await page.screenshot({ clip: box });
+    const column = await page.evaluate(async (url) => {
+      const image = new Image();
+      image.src = url;
+      await image.decode();
+      const scratch = new OffscreenCanvas(image.width, image.height);
+      const context = scratch.getContext('2d');
+      context.drawImage(image, 0, 0);
+      const pixels = context.getImageData(Math.floor(image.width / 2), 0, 1, image.height).data;
+      return Array.from({ length: image.height }, (_, y) => pixels[4 * y]);
+    }, `data:image/png;base64,${png.toString('base64')}`);
+    return { box, column };
+  };
+
+  it('shows the picture as large as the window allows, at 4:3, every row as thick as the next', async () => {
+    // [window, rows each picture row gets (0: not a whole number), the
+    //  least width and height the picture takes]
+    const cases = [
+      [{ width: 1920, height: 1080 }, 3, [1400, 1050]],
+      [{ width: 1901, height: 1079 }, 3, [1400, 1050]],
+      [{ width: 1280, height: 720 }, 0, [910, 684]],
+      [{ width: 800, height: 1000 }, 0, [760, 570]],
+    ];
+    for (const [size, rowsEach, [leastWidth, leastHeight]] of cases) {
+      const name = `${size.width} x ${size.height}`;
+      // Laid out again as the window changes size.
+      const page = await open();
+      await page.waitForFunction(() => window.egascene.state === 'running');
+      await page.setViewportSize(size);
+      await page.keyboard.press('Escape');
+      await page.waitForFunction(() => window.egascene.state === 'ended');
+      const { box, column } = await shownColumn(page);
+      assert.ok(box.width >= leastWidth && box.height >= leastHeight, `${name}: ${JSON.stringify(box)}`);
+      assert.ok(box.x >= 0 && box.y >= 0 && box.x + box.width <= size.width && box.y + box.height <= size.height,
+                `${name}: ${JSON.stringify(box)}`);
+      assert.ok(Math.abs(box.width - (box.height * 4) / 3) <= 1, `${name}: ${JSON.stringify(box)}`);
+      // Every picture row is there and covers its share of the height: a
+      // whole number of screen rows, or else its share to within a hundredth
+      // of a row, blended only where two rows meet.
+      const cover = rowCoverage(column);
+      assert.equal(cover.length, 350, name);
+      if (rowsEach) {
+        assert.ok(column.every((v) => v === 0 || v === 255), `${name}: blended rows`);
+        assert.deepEqual([...new Set(cover)], [rowsEach], name);
+      } else {
+        const off = Math.max(...cover.map((c) => Math.abs(c - box.height / 350)));
+        assert.ok(off <= 0.01, `${name}: a row's share is off by ${off}`);
+      }
+      assert.deepEqual(page.errors, [], name);
+      await page.close();
+    }
+  });
+
+  it('says when keys do not reach the program, which runs on meanwhile', async () => {
+    const page = await openRunning();
+    const steering = /^Running: the keys steer the scene\.$/;
+    const notSteering = /keys are not reaching the program: click the picture to steer/;
+    assert.match(await page.textContent('#status'), steering);
+    const ways = {
+      'a click outside': async () => page.click('h1'),
+      // Tab leaves the picture for the next control, and Shift+Tab comes back.
+      Tab: async () => {
+        await page.keyboard.press('Tab');
+        assert.equal(await page.evaluate(() => document.activeElement.id), 'full-screen');
+      },
+    };
+    for (const [way, leave] of Object.entries(ways)) {
+      await leave();
+      assert.match(await page.textContent('#status'), notSteering, way);
+      await afterFrames(page, 3);
+      assert.equal(await page.evaluate(() => window.egascene.state), 'running', way);
+      if (way === 'Tab') await page.keyboard.press('Shift+Tab');
+      else await page.click('#screen');
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'screen', way);
+      assert.match(await page.textContent('#status'), steering, way);
+    }
+    // A hidden tab gets no frames: the status says so.
+    await page.evaluate(() => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    assert.match(await page.textContent('#status'), /^Paused while the tab is hidden\.$/);
+    await page.close();
+  });
+
+  it('Full screen takes the whole screen and gives the keys back to the picture', async () => {
+    const page = await openRunning();
+    await page.click('#full-screen');
+    await page.waitForFunction(() => document.fullscreenElement === document.documentElement);
+    await page.waitForFunction(() => document.activeElement.id === 'screen');
+    assert.equal(await page.textContent('#full-screen'), 'Leave full screen');
+    assert.match(await page.textContent('#status'), /keys steer/);
+    await page.click('#full-screen');
+    await page.waitForFunction(() => document.fullscreenElement === null);
+    assert.equal(await page.textContent('#full-screen'), 'Full screen');
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  it('names the page settings it cannot use, with what it uses instead', async () => {
+    const cases = {
+      '?fps=abc': ['Page setting fps=abc is not a whole number from 0 to 1000; using 70.'],
+      '?fps=5000&driver=x': ['Page setting fps=5000 is not a whole number from 0 to 1000; using 70.',
+                             'Page setting driver=x is not missing or bad; using the real driver file.'],
+      '?fps=35': [],
+    };
+    for (const [query, lines] of Object.entries(cases)) {
+      const page = await open(query);
+      await page.waitForFunction(() => window.egascene.state === 'running');
+      assert.deepEqual(await page.locator('#notes li').allTextContents(), lines, query);
+      assert.equal(await page.isVisible('#notes'), lines.length > 0, query);
       await page.close();
     }
   });
