@@ -52,17 +52,25 @@ const finalState = (script) => {
   return JSON.parse(trace.trim().split('\n').pop());
 };
 
+// In every page of the test: the ImageData of a PNG given as a data: URL.
+const pngDecoder = () => {
+  window.decodePng = async (url) => {
+    const image = new Image();
+    image.src = url;
+    await image.decode();
+    const scratch = new OffscreenCanvas(image.width, image.height);
+    const context = scratch.getContext('2d');
+    context.drawImage(image, 0, 0);
+    return context.getImageData(0, 0, image.width, image.height);
+  };
+};
+
 // Compares the canvas with a PNG, pixel for pixel in RGBA.
 const compareWith = (page, pngUrl) => page.evaluate(async (url) => {
   const canvas = document.getElementById('screen');
   const shown = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-  const image = new Image();
-  image.src = url;
-  await image.decode();
-  const scratch = new OffscreenCanvas(image.width, image.height);
-  const context = scratch.getContext('2d');
-  context.drawImage(image, 0, 0);
-  const wanted = context.getImageData(0, 0, image.width, image.height).data;
+  const image = await window.decodePng(url);
+  const wanted = image.data;
   if (image.width !== canvas.width || image.height !== canvas.height) {
     return { size: [image.width, image.height], differing: -1 };
   }
@@ -109,6 +117,7 @@ describe('the page in Chromium', () => {
       args: ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-dev-shm-usage',
              '--disable-background-networking', '--disable-component-update', '--disable-sync'],
     });
+    await browser.addInitScript(pngDecoder);
   });
 
   after(async () => {
@@ -322,14 +331,9 @@ describe('the page in Chromium', () => {
     const box = await page.locator('#screen').boundingBox();
     const png = await page.screenshot({ clip: box });
     const column = await page.evaluate(async (url) => {
-      const image = new Image();
-      image.src = url;
-      await image.decode();
-      const scratch = new OffscreenCanvas(image.width, image.height);
-      const context = scratch.getContext('2d');
-      context.drawImage(image, 0, 0);
-      const pixels = context.getImageData(Math.floor(image.width / 2), 0, 1, image.height).data;
-      return Array.from({ length: image.height }, (_, y) => pixels[4 * y]);
+      const image = await window.decodePng(url);
+      const middle = Math.floor(image.width / 2);
+      return Array.from({ length: image.height }, (_, y) => image.data[4 * (y * image.width + middle)]);
     }, `data:image/png;base64,${png.toString('base64')}`);
     return { box, column };
   };
