@@ -411,14 +411,18 @@ describe('the page in Chromium', () => {
 
   it('Full screen takes the whole screen and gives the keys back to the picture', async () => {
     const page = await openRunning();
+    // The button's text follows the browser's fullscreenchange, which comes
+    // after the change itself.
+    const buttonSays = (text) =>
+      page.waitForFunction((t) => document.getElementById('full-screen').textContent === t, text);
     await page.click('#full-screen');
-    await page.waitForFunction(() => document.fullscreenElement === document.documentElement);
+    await buttonSays('Leave full screen');
+    assert.equal(await page.evaluate(() => document.fullscreenElement === document.documentElement), true);
     await page.waitForFunction(() => document.activeElement.id === 'screen');
-    assert.equal(await page.textContent('#full-screen'), 'Leave full screen');
     assert.match(await page.textContent('#status'), /keys steer/);
     await page.click('#full-screen');
-    await page.waitForFunction(() => document.fullscreenElement === null);
-    assert.equal(await page.textContent('#full-screen'), 'Full screen');
+    await buttonSays('Full screen');
+    assert.equal(await page.evaluate(() => document.fullscreenElement), null);
     assert.deepEqual(page.errors, []);
     await page.close();
   });
