@@ -1,10 +1,12 @@
 #include "platform/window/page_pixels.h"
 
-#include <bit>
+#include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "platform/ega_palette.h"
 #include "platform/host/display.h"
+#include "platform/window/row_kernels.h"
 
 namespace window {
 namespace {
@@ -17,14 +19,18 @@ constexpr std::uint32_t argb(int i) {
          static_cast<std::uint32_t>(ega::kPalette[i][1]) << 8 | ega::kPalette[i][2];
 }
 
-// The page coordinate under the centre of output pixel `i` of `n`.
-inline int source_of(int i, int n, int size) {
-  return static_cast<int>((2LL * i + 1) * size / (2LL * n));
+Isa resolved(Isa isa) {
+  if (isa != Isa::best) return isa;
+  for (Isa i : {Isa::avx2, Isa::sse2})
+    if (kernels::has(i)) return i;
+  return Isa::portable;
 }
 
-// Each page pixel of a row as k equal output pixels, written two output
-// pixels to one 64-bit store where the step allows it.
-void widen_row(const std::uint8_t *src, int k, std::uint32_t *dst);
+// Resolved once: the processor does not change while the program runs.
+Isa best_isa() {
+  static const Isa best = resolved(Isa::best);
+  return best;
+}
 
 }  // namespace
 
@@ -33,45 +39,7 @@ const std::uint32_t kArgbPalette[16] = {
     argb(8), argb(9), argb(10), argb(11), argb(12), argb(13), argb(14), argb(15),
 };
 
-namespace {
-
-static_assert(std::endian::native == std::endian::little, "pairs are stored left pixel first");
-
-std::uint64_t pair(std::uint32_t left, std::uint32_t right) {
-  return static_cast<std::uint64_t>(right) << 32 | left;  // little-endian: left first in memory
-}
-
-// Two page pixels at a time: index (left & 15) | (right & 15) << 4.
-struct PairTable {
-  std::uint64_t entries[256];
-  PairTable() {
-    for (int i = 0; i < 256; i++) entries[i] = pair(kArgbPalette[i & 15], kArgbPalette[i >> 4]);
-  }
-};
-const PairTable kPairs;
-
-void widen_row(const std::uint8_t *src, int k, std::uint32_t *dst) {
-  if (k == 1) {
-    for (int x = 0; x < kWidth; x += 2, dst += 2) {
-      std::uint64_t two = kPairs.entries[(src[x] & 15) | (src[x + 1] & 15) << 4];
-      std::memcpy(dst, &two, sizeof two);
-    }
-    return;
-  }
-  if (k % 2 == 0) {
-    for (int x = 0; x < kWidth; x++) {
-      std::uint64_t two = kPairs.entries[(src[x] & 15) * 17];  // the same colour twice
-      for (int j = 0; j < k; j += 2, dst += 2) std::memcpy(dst, &two, sizeof two);
-    }
-    return;
-  }
-  for (int x = 0; x < kWidth; x++) {
-    std::uint32_t c = kArgbPalette[src[x] & 15];
-    for (int j = 0; j < k; j++) *dst++ = c;
-  }
-}
-
-}  // namespace
+bool isa_available(Isa isa) { return isa == Isa::best || kernels::has(isa); }
 
 RowSpan changed_rows(const std::uint8_t *a, const std::uint8_t *b) {
   auto same = [&](int y) { return std::memcmp(a + y * kWidth, b + y * kWidth, kWidth) == 0; };
@@ -82,52 +50,86 @@ RowSpan changed_rows(const std::uint8_t *a, const std::uint8_t *b) {
 }
 
 void page_to_argb(const std::uint8_t *page, RowSpan rows, std::uint32_t *out, int out_pitch) {
-  for (int y = rows.first; y < rows.end; y++, out += out_pitch) {
-    const std::uint8_t *src = page + y * kWidth;
-    // Masked, so that a stray value cannot read past the palette.
-    for (int x = 0; x < kWidth; x++) out[x] = kArgbPalette[src[x] & 15];
+  const kernels::WholeStep step = kernels::for_isa(best_isa()).step1;
+  for (int y = rows.first; y < rows.end; y++, out += out_pitch)
+    step(kernels::RowJob{page + y * kWidth, nullptr, 0, nullptr, out, 1, out_pitch});
+}
+
+bool Scaler::resize(int w, int h, Filter filter) {
+  if (w == w_ && h == h_ && filter == filter_) return w_ > 0;
+  w_ = h_ = whole_ = 0;
+  filter_ = filter;
+  if (w <= 0 || h <= 0) return false;
+  try {
+    xs_.resize(static_cast<std::size_t>(w));
+    ys_.resize(static_cast<std::size_t>(h));
+    rows_.resize(kHeight);
+    columns_.resize(kWidth);
+    lines_.resize(2 * static_cast<std::size_t>(w));
+  } catch (const std::bad_alloc &) {
+    return false;
+  }
+  plan_axis(kWidth, w, filter, xs_.data());
+  plan_axis(kHeight, h, filter, ys_.data());
+  spans_of(xs_.data(), w, kWidth, columns_.data());
+  spans_of(ys_.data(), h, kHeight, rows_.data());
+  // Whole steps across (640, 1280 wide) are widened straight from the page.
+  int k = w / kWidth;
+  bool whole = w % kWidth == 0 && (k == 1 || k == 2);
+  for (int x = 0; whole && x < w; x++) whole = xs_[x] == Tap{x / k, 0};
+  whole_ = whole ? k : 0;
+  w_ = w;
+  h_ = h;
+  return true;
+}
+
+void Scaler::widen(const std::uint8_t *row, std::uint32_t *out) const {
+  std::uint32_t left = 0;
+  for (int x = 0; x < kWidth; x++) {
+    const Span &s = columns_[x];
+    const std::uint32_t c = kArgbPalette[row[x] & 15];
+    for (int o = s.first; o < s.end; o++) out[o] = c;
+    if (s.blend >= 0) out[s.blend] = left == c ? c : blend(left, c, s.weight);
+    left = c;
   }
 }
 
-RowSpan page_to_scaled_argb(const std::uint8_t *page, RowSpan rows, int w, int h, std::uint32_t *out,
-                            int out_pitch) {
+RowSpan Scaler::convert(const std::uint8_t *page, RowSpan rows, std::uint32_t *out, std::ptrdiff_t out_pitch,
+                        Isa isa) {
   RowSpan written{0, 0};
-  if (w <= 0 || h <= 0 || rows.empty()) return written;
-  // Exact steps across a row: the page column under the centre of output
-  // pixel x is (2x + 1) * 640 / 2w, kept as a whole part and a remainder.
-  const int den = 2 * w, q = 2 * kWidth / den, r = 2 * kWidth % den;
-  int last_source = -1;
-  const std::uint32_t *last_out = nullptr;
-  for (int oy = 0; oy < h; oy++) {
-    int sy = source_of(oy, h, kHeight);
-    if (sy < rows.first) continue;
-    if (sy >= rows.end) break;
-    if (written.empty()) written.first = oy;
-    written.end = oy + 1;
-    std::uint32_t *dst = out + static_cast<std::ptrdiff_t>(oy) * out_pitch;
-    if (sy == last_source) {  // a page row spread over several output rows
-      std::memcpy(dst, last_out, static_cast<std::size_t>(w) * sizeof *dst);
-      continue;
+  const int first = std::max(rows.first, 0), end = std::min(rows.end, kHeight);
+  if (w_ <= 0 || first >= end) return written;
+  isa = resolved(isa);
+  const kernels::Set &k = kernels::for_isa(isa);
+  const kernels::WholeStep step = whole_ == 1 ? k.step1 : whole_ == 2 ? k.step2 : nullptr;
+  auto note = [&written](int from, int to) {
+    if (from >= to) return;
+    written.first = written.empty() ? from : std::min(written.first, from);
+    written.end = std::max(written.end, to);
+  };
+  auto line = [this](int y) { return lines_.data() + (y & 1) * static_cast<std::ptrdiff_t>(w_); };
+  auto area_row = [&](int y) { return out + static_cast<std::ptrdiff_t>(y) * out_pitch; };
+  // The row below the changed ones has its blended row mixed with the last of them.
+  const int last = std::min(end + 1, kHeight);
+  for (int y = first; y < last; y++) {
+    const Span &r = rows_[y];
+    const bool own = y < end;
+    std::uint32_t *blended = r.blend >= 0 ? area_row(r.blend) : nullptr;
+    if (!own && !blended) continue;
+    const std::uint8_t *row = page + y * kWidth;
+    const std::uint8_t *above = y > 0 ? row - kWidth : nullptr;  // only read for a blended row, never on row 0
+    const int own_count = own ? r.end - r.first : 0;
+    if (step) {
+      step(kernels::RowJob{row, above, r.weight, blended, area_row(r.first), own_count, out_pitch});
+    } else {
+      if (blended && y == first) widen(above, line(y - 1));
+      widen(row, line(y));
+      for (int o = r.first; o < r.first + own_count; o++)
+        std::memcpy(area_row(o), line(y), static_cast<std::size_t>(w_) * sizeof *out);
+      if (blended) k.blend_line(line(y - 1), line(y), r.weight, blended, w_);
     }
-    const std::uint8_t *src = page + sy * kWidth;
-    if (w % kWidth == 0) {  // whole steps across, the default: k equal pixels per page pixel
-      widen_row(src, w / kWidth, dst);
-      last_source = sy;
-      last_out = dst;
-      continue;
-    }
-    int sx = kWidth / den, rem = kWidth % den;
-    for (int x = 0; x < w; x++) {
-      dst[x] = kArgbPalette[src[sx] & 15];
-      sx += q;
-      rem += r;
-      if (rem >= den) {
-        rem -= den;
-        sx++;
-      }
-    }
-    last_source = sy;
-    last_out = dst;
+    if (blended) note(r.blend, r.blend + 1);
+    note(r.first, r.first + own_count);
   }
   return written;
 }

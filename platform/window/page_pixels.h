@@ -1,10 +1,14 @@
 // The visible page as 32-bit pixels for the window: each palette index
 // becomes its colour as 0xFFRRGGBB, either 1:1 into a texture that the GPU
-// stretches, or stretched here by nearest neighbour into a window surface.
-// Only the rows that changed are converted.
+// stretches, or stretched here into a window surface. Only the rows that
+// changed are converted.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
+
+#include "platform/window/scaling.h"
 
 namespace window {
 
@@ -23,10 +27,48 @@ RowSpan changed_rows(const std::uint8_t *a, const std::uint8_t *b);
 // `out_pitch` pixels apart.
 void page_to_argb(const std::uint8_t *page, RowSpan rows, std::uint32_t *out, int out_pitch);
 
-// The page stretched over a `w` x `h` area, each output pixel the page pixel
-// under its centre; only output rows that show page rows `rows` are written.
-// `out` is the area's top left. Returns the output rows written.
-RowSpan page_to_scaled_argb(const std::uint8_t *page, RowSpan rows, int w, int h, std::uint32_t *out,
-                            int out_pitch);
+// Two 0xAARRGGBB colours mixed channel by channel, `weight`/256 of `b`,
+// rounded; two channels at a time, each in 16 bits of its own.
+inline std::uint32_t blend(std::uint32_t a, std::uint32_t b, int weight) {
+  const std::uint32_t wa = static_cast<std::uint32_t>(256 - weight), wb = static_cast<std::uint32_t>(weight);
+  std::uint32_t rb = ((a & 0x00FF00FFu) * wa + (b & 0x00FF00FFu) * wb + 0x00800080u) >> 8 & 0x00FF00FFu;
+  std::uint32_t ag = ((a >> 8 & 0x00FF00FFu) * wa + (b >> 8 & 0x00FF00FFu) * wb + 0x00800080u) & 0xFF00FF00u;
+  return rb | ag;
+}
+
+// The instructions the conversion may use; `best` is the widest this
+// processor has. The others are for tests and benchmarks.
+enum class Isa { portable, sse2, avx2, best };
+bool isa_available(Isa isa);
+
+// The page stretched over an area of the window, by the taps of the scaling
+// plan: across first, each row rounded, then down. Built once for a size;
+// converting allocates nothing.
+class Scaler {
+ public:
+  // For an area of `w` x `h` pixels; false when there is no memory for it,
+  // and the scaler then draws nothing.
+  bool resize(int w, int h, Filter filter);
+  int width() const { return w_; }
+  int height() const { return h_; }
+  Filter filter() const { return filter_; }
+  const std::vector<Tap> &across() const { return xs_; }
+  const std::vector<Tap> &down() const { return ys_; }
+
+  // Writes the area's rows that show page rows `rows`; `out` is the area's
+  // top left, rows `out_pitch` pixels apart. Returns the area rows written.
+  RowSpan convert(const std::uint8_t *page, RowSpan rows, std::uint32_t *out, std::ptrdiff_t out_pitch,
+                  Isa isa = Isa::best);
+
+ private:
+  void widen(const std::uint8_t *row, std::uint32_t *out) const;
+
+  int w_ = 0, h_ = 0;
+  Filter filter_ = Filter::even;
+  int whole_ = 0;  // window pixels per page pixel when every one across is the page pixel's own; else 0
+  std::vector<Tap> xs_, ys_;
+  std::vector<Span> rows_, columns_;  // the taps by page row and column
+  std::vector<std::uint32_t> lines_;  // two widened page rows, where no whole step serves
+};
 
 }  // namespace window

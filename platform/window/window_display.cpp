@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <optional>
 #include <string>
 
 #include "platform/ega_palette.h"
@@ -14,9 +16,11 @@
 #include "platform/host/pacer.h"
 #include "platform/posix/png_writer.h"
 #include "platform/window/event_wait.h"
+#include "platform/window/gpu_stretch.h"
 #include "platform/window/key_map.h"
 #include "platform/window/layout.h"
 #include "platform/window/page_pixels.h"
+#include "platform/window/render_choice.h"
 
 namespace host {
 namespace {
@@ -30,26 +34,21 @@ bool is_windowing_driver(const char *name) {
   return false;
 }
 
-// A GL renderer that rasterises on the CPU costs far more than stretching the
-// picture here and handing it to the window system directly.
-bool renders_on_cpu(SDL_Renderer *renderer) {
-  SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return true;
-  if (std::strcmp(info.name, "software") == 0) return true;
-  if (std::strncmp(info.name, "opengl", 6) != 0) return false;
-  using GetString = const unsigned char *(*)(unsigned);
-  auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-  const unsigned kGlRenderer = 0x1F01;
-  const char *name = get_string ? reinterpret_cast<const char *>(get_string(kGlRenderer)) : nullptr;
-  if (!name) return false;
-  for (const char *soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
-    if (std::strstr(name, soft)) return true;
-  return false;
+// A setting from the environment: unset or empty gives the default, and so
+// does a value that `named` does not know, said on standard error.
+template <class T>
+T setting(const char *variable, std::optional<T> (*named)(const char *), const char *values, const char *fallback) {
+  const char *text = std::getenv(variable);
+  if (text && *text) {
+    if (auto v = named(text)) return *v;
+    std::fprintf(stderr, "egascene: %s=%s is not %s; using %s\n", variable, text, values, fallback);
+  }
+  return *named(fallback);
 }
 
 class WindowDisplay final : public Display {
  public:
-  explicit WindowDisplay(int fps) : pacer_(fps) {}
+  WindowDisplay(int fps, window::Filter filter, window::Wanted wanted) : pacer_(fps), filter_(filter), wanted_(wanted) {}
   // The layer closes the display before it lets go of it. Destroyed open,
   // the process is ending (the X library exits when the connection is lost)
   // and SDL must not wait on a connection that may be dead.
@@ -62,6 +61,8 @@ class WindowDisplay final : public Display {
 
  private:
   SDL_Window *create_window();
+  // The GL renderer and the page's texture; false when they cannot be made.
+  bool make_renderer();
   void handle(const SDL_Event &e);
   void wait_until(Pacer::Clock::time_point deadline);
   // Brings rows `rows` of the page (and everything, after an expose or a
@@ -73,6 +74,10 @@ class WindowDisplay final : public Display {
   void save_screenshot();
 
   Pacer pacer_;
+  window::Filter filter_;
+  window::Wanted wanted_;
+  window::Scaler scaler_;       // the surface path's stretch
+  window::GpuStretch gpu_stretch_;  // the GPU's
   bool video_ = false;
   SDL_Window *window_ = nullptr;
   SDL_Renderer *renderer_ = nullptr;  // null: the window surface is drawn here
@@ -112,6 +117,8 @@ bool WindowDisplay::open(std::string *why) {
   }
   // The host start-up answers SIGINT and SIGTERM itself.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The window surface straight from shared memory, never through a GL texture.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     *why = std::string("SDL video init failed: ") + SDL_GetError();
     return false;
@@ -127,26 +134,35 @@ bool WindowDisplay::open(std::string *why) {
     close();
     return false;
   }
-  renderer_ = SDL_CreateRenderer(window_, -1, pacer_.fps() > 0 ? SDL_RENDERER_PRESENTVSYNC : 0);
-  // X11 takes a window surface straight from shared memory.
-  bool x11 = std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0;
-  if (renderer_ && x11 && renders_on_cpu(renderer_)) {
+  const bool x11 = std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0;
+  const bool limited = window::memory_limited();
+  window::Circumstances c{x11, limited, !x11 || limited || window::direct_rendering(window_)};
+  window::Path path = window::choose_path(wanted_, c);
+  if (path == window::Path::gpu && !make_renderer()) path = c.x11 ? window::Path::surface : window::Path::none;
+  if (renderer_ && wanted_ == window::Wanted::automatic && x11 && window::renders_on_cpu(renderer_)) {
     // A fresh window without the GL context.
+    gpu_stretch_.reset();
+    SDL_DestroyTexture(texture_);
     SDL_DestroyRenderer(renderer_);
+    texture_ = nullptr;
     renderer_ = nullptr;
     SDL_DestroyWindow(window_);
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     window_ = create_window();
-  } else if (renderer_) {
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
-    if (texture_) SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+    path = window::Path::surface;
   }
-  if (!window_ || (renderer_ && !texture_)) {
-    *why = std::string(window_ ? "no texture: " : "no window: ") + SDL_GetError();
+  auto *page = new (std::nothrow) std::uint8_t[kPageBytes];
+  if (path == window::Path::none || !window_ || !page) {
+    if (path == window::Path::none) {
+      *why = limited ? "under a memory limit, and without X11 there is no window surface that needs no GL"
+                     : "EGASCENE_RENDER=cpu needs X11's window surface";
+    } else {
+      *why = std::string(window_ ? "out of memory" : "no window: ") + (window_ ? "" : SDL_GetError());
+    }
+    delete[] page;
     close();
     return false;
   }
-  shown_ = std::make_unique<std::uint8_t[]>(kPageBytes);
+  shown_.reset(page);
   have_page_ = mapped_ = redraw_all_ = false;
   last_surface_ = nullptr;
   event_fd_ = window::event_descriptor(window_);
@@ -155,7 +171,23 @@ bool WindowDisplay::open(std::string *why) {
   return true;
 }
 
+bool WindowDisplay::make_renderer() {
+  renderer_ = SDL_CreateRenderer(window_, -1, pacer_.fps() > 0 ? SDL_RENDERER_PRESENTVSYNC : 0);
+  if (renderer_)
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
+  if (!texture_) {
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    return false;
+  }
+  // Linear: the stretch samples texel centres, or between two for a blend.
+  SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
+  SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+  return true;
+}
+
 void WindowDisplay::close() {
+  gpu_stretch_.reset();
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -239,7 +271,11 @@ void WindowDisplay::draw_with_renderer(window::RowSpan rows) {
   SDL_Rect dst{r.x, r.y, r.w, r.h};
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+  if (!gpu_stretch_.draw(renderer_, texture_, r, filter_)) {
+    // A renderer without targets: its own nearest neighbour.
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+  }
   SDL_RenderPresent(renderer_);
 }
 
@@ -262,7 +298,8 @@ void WindowDisplay::draw_on_surface(window::RowSpan rows) {
   window::Rect r = window::picture_rect(surface->w, surface->h);
   int pitch = surface->pitch / 4;
   auto *origin = static_cast<std::uint32_t *>(surface->pixels) + static_cast<std::ptrdiff_t>(r.y) * pitch + r.x;
-  window::RowSpan written = window::page_to_scaled_argb(shown_.get(), rows, r.w, r.h, origin, pitch);
+  window::RowSpan written{};
+  if (scaler_.resize(r.w, r.h, filter_)) written = scaler_.convert(shown_.get(), rows, origin, pitch);
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   if (all) {
     SDL_UpdateWindowSurface(window_);
@@ -325,7 +362,11 @@ void WindowDisplay::save_screenshot() {
 }  // namespace
 
 std::unique_ptr<Display> open_window_display(std::string *why) {
-  return opened(std::make_unique<WindowDisplay>(Pacer::fps_from_environment()), why);
+  return opened(std::make_unique<WindowDisplay>(
+                    Pacer::fps_from_environment(),
+                    setting("EGASCENE_SCALE", window::filter_named, "even or nearest", "even"),
+                    setting("EGASCENE_RENDER", window::wanted_named, "auto, gpu or cpu", "auto")),
+                why);
 }
 
 }  // namespace host

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,7 +47,8 @@ unsigned long long caught_signals(pid_t pid) {
 
 }  // namespace
 
-Child::Child(const std::vector<std::string> &argv, const std::string &cwd, const std::vector<std::string> &env)
+Child::Child(const std::vector<std::string> &argv, const std::string &cwd, const std::vector<std::string> &env,
+             unsigned long long address_space)
     : out_path_(temp_file("out")), err_path_(temp_file("err")) {
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork");
@@ -64,6 +66,10 @@ Child::Child(const std::vector<std::string> &argv, const std::string &cwd, const
     sigprocmask(SIG_SETMASK, &none, nullptr);
     for (int sig = 1; sig < NSIG; sig++)
       if (sig != SIGKILL && sig != SIGSTOP) signal(sig, SIG_DFL);
+    if (address_space) {
+      rlimit limit{address_space, address_space};
+      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(125);
+    }
     harness::exec_with_env(argv, env);
   }
   process_.started(pid);

@@ -41,7 +41,9 @@ class Process {
 
 class Child {
  public:
-  Child(const std::vector<std::string> &argv, const std::string &cwd, const std::vector<std::string> &env);
+  // `address_space`: the child's RLIMIT_AS in bytes, 0 for none.
+  Child(const std::vector<std::string> &argv, const std::string &cwd, const std::vector<std::string> &env,
+        unsigned long long address_space = 0);
   ~Child();  // a child still running is killed and reaped
   Child(const Child &) = delete;
   Child &operator=(const Child &) = delete;

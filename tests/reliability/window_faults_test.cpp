@@ -1,7 +1,8 @@
 // Faults around the window back-end on a virtual X server: the window closed
 // at random moments while the program draws flat out or sleeps between
 // frames, stop signals at random moments (before the window shows as well),
-// the X server going away under it, the window killed by the window system. It never crashes or hangs; ended by its
+// the X server going away under it, the window killed by the window system,
+// start-up under memory limits. It never crashes or hangs; ended by its
 // user, it exits 0 with its window gone.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -28,15 +29,17 @@ void sleep_ms(double ms) { std::this_thread::sleep_for(std::chrono::duration<dou
 struct InWindow {
   harness::TempDir dir;
   std::unique_ptr<Child> program;
-  InWindow(const xtest::VirtualScreen &screen, const std::string &fps) {
+  InWindow(const xtest::VirtualScreen &screen, const std::string &fps, const std::string &display = "window",
+           unsigned long long address_space = 0) {
     harness::write_file(dir.file("EGAVGA.BGI"), kGood);
     program = std::make_unique<Child>(
         std::vector<std::string>{EGASCENE_BINARY}, dir.path(),
-        reliability::environment({"EGASCENE_DISPLAY=window", "EGASCENE_FPS=" + fps, screen.env(),
+        reliability::environment({"EGASCENE_DISPLAY=" + display, "EGASCENE_FPS=" + fps, screen.env(),
                                   // What the desktop libraries keep until the end is theirs; the
                                   // slow unwinder names them even when they are unloaded by then.
                                   "ASAN_OPTIONS=fast_unwind_on_malloc=0",
-                                  "LSAN_OPTIONS=print_suppressions=0:suppressions=" EGASCENE_LEAK_SUPPRESSIONS}));
+                                  "LSAN_OPTIONS=print_suppressions=0:suppressions=" EGASCENE_LEAK_SUPPRESSIONS}),
+        address_space);
   }
 };
 
@@ -130,6 +133,37 @@ TEST(WindowFaults, KilledByTheWindowSystemEndsTheProgram) {
     EXPECT_EQ(o.out, "") << what;
     EXPECT_FALSE(xtest::window_exists(screen, id)) << what;
     if (HasFailure()) return;
+  }
+}
+
+// Under an address-space limit the GL library crashed inside context
+// creation (a segmentation fault, "double free or corruption", an X error
+// exit). Now the program shows its window without GL, or says that no
+// display could start; it never dies of a signal. The sanitizer build cannot
+// run at all under such a limit: its shadow memory alone is larger.
+TEST(WindowFaults, UnderMemoryLimitsShowsTheWindowOrSaysWhy) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit here";
+#endif
+  xtest::VirtualScreen screen;
+  for (unsigned long long mb : {150ull, 300ull, 600ull, 1000ull, 2000ull}) {
+    for (const char *display : {"window", "auto"}) {
+      InWindow w(screen, "70", display, mb << 20);
+      std::string what = std::to_string(mb) + " MB, EGASCENE_DISPLAY=" + display;
+      std::string id = xtest::find_window(screen, "egascene", 15);
+      if (!id.empty()) w.program->send(SIGTERM);
+      Outcome o = w.program->wait(10);
+      EXPECT_FALSE(o.timed_out) << what;
+      EXPECT_TRUE(o.exited) << what << ": ended by signal " << o.signal << "; " << o.err;
+      if (id.empty()) {
+        EXPECT_EQ(o.status, 1) << what;
+        EXPECT_EQ(o.out, "Graphics Error:Graphics hardware not detected\n") << what;
+      } else {
+        EXPECT_EQ(o.status, 0) << what << ": " << o.err;
+        EXPECT_EQ(o.out, "") << what;
+      }
+      if (HasFailure()) return;
+    }
   }
 }
 

@@ -1,9 +1,13 @@
-// The page as window pixels: the colours, the stretch to any window size and
-// the rows redrawn after a change, and where the picture sits in the window.
+// The page as window pixels: the colours, the even and the nearest stretch to
+// every window size, the fast conversion against the plain one, the rows
+// redrawn after a change, and where the picture sits in the window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "platform/ega_palette.h"
@@ -59,17 +63,38 @@ struct Size {
   int w, h;
 };
 
-class Stretch : public testing::TestWithParam<Size> {};
+// Every size the window tests show the picture at: one and two whole steps,
+// the resized windows, full screen on 1600 x 1080 and 1920 x 1080, the
+// smallest window, the page's own size, and smaller than the page.
+const Size kSizes[] = {{640, 480},  {1280, 960}, {666, 500}, {700, 525}, {1440, 1080}, {1000, 750},
+                       {320, 240},  {640, 350},  {1920, 1440}, {333, 250}};
 
-// Each window pixel shows the page pixel under its centre: whole steps give
-// equal squares, other sizes stay sharp.
-TEST_P(Stretch, EachPixelShowsThePagePixelUnderItsCentre) {
+// The same with pseudo-random pixels over it: edges everywhere, and stray
+// values above 15.
+std::vector<std::uint8_t> noisy_page(unsigned seed) {
+  auto page = test_page();
+  std::mt19937 rng(seed);
+  for (int i = 0; i < 20000; i++) page[rng() % page.size()] = static_cast<std::uint8_t>(rng());
+  return page;
+}
+
+std::vector<std::uint32_t> converted(window::Scaler &scaler, const std::vector<std::uint8_t> &page,
+                                     window::Isa isa = window::Isa::best) {
+  std::vector<std::uint32_t> out(static_cast<std::size_t>(scaler.width()) * scaler.height(), kUntouched);
+  scaler.convert(page.data(), RowSpan{0, kHeight}, out.data(), scaler.width(), isa);
+  return out;
+}
+
+class Nearest : public testing::TestWithParam<Size> {};
+
+// Plain nearest neighbour: each window pixel shows the page pixel under its
+// centre, so whole steps give equal squares and other sizes stay sharp.
+TEST_P(Nearest, EachPixelShowsThePagePixelUnderItsCentre) {
   auto [w, h] = GetParam();
   auto page = test_page();
-  std::vector<std::uint32_t> out(static_cast<std::size_t>(w) * h, kUntouched);
-  RowSpan written = window::page_to_scaled_argb(page.data(), RowSpan{0, kHeight}, w, h, out.data(), w);
-  EXPECT_EQ(written.first, 0);
-  EXPECT_EQ(written.end, h);
+  window::Scaler scaler;
+  ASSERT_TRUE(scaler.resize(w, h, window::Filter::nearest));
+  auto out = converted(scaler, page);
   for (int y = 0; y < h; y++) {
     int sy = static_cast<int>(std::floor((y + 0.5) * kHeight / h));
     for (int x = 0; x < w; x++) {
@@ -79,23 +104,204 @@ TEST_P(Stretch, EachPixelShowsThePagePixelUnderItsCentre) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, Stretch,
-                         testing::Values(Size{640, 350}, Size{1280, 700}, Size{640, 480}, Size{1280, 960},
-                                         Size{1440, 1080}, Size{1920, 1440}, Size{2560, 1920},
-                                         Size{333, 250}));
+INSTANTIATE_TEST_SUITE_P(Sizes, Nearest, testing::ValuesIn(kSizes));
 
-TEST(Stretch, OnlyTheRowsShowingChangedPageRows) {
-  auto page = test_page();
-  const int w = 1280, h = 960;
-  std::vector<std::uint32_t> out(static_cast<std::size_t>(w) * h, kUntouched);
-  RowSpan written = window::page_to_scaled_argb(page.data(), RowSpan{100, 102}, w, h, out.data(), w);
-  for (int y = 0; y < h; y++) {
-    int sy = static_cast<int>(std::floor((y + 0.5) * kHeight / h));
-    bool inside = sy >= 100 && sy < 102;
-    EXPECT_EQ(y >= written.first && y < written.end, inside) << y;
-    EXPECT_EQ(out[static_cast<std::size_t>(y) * w + 5] != kUntouched, inside) << y;
+// How a line of page pixels came out along one axis of the window: for each
+// page pixel the window pixels in its own colour, and the pixels between two
+// neighbours that are in neither colour.
+struct Thickness {
+  std::vector<int> own, between;
+  std::string error;
+};
+
+// `seen` are the window pixels along the axis; page pixel i has colour
+// `colour_of(i)`, and neighbours differ.
+template <class ColourOf>
+Thickness thickness(const std::vector<std::uint32_t> &seen, int sources, ColourOf colour_of) {
+  Thickness t{std::vector<int>(sources), std::vector<int>(sources), ""};
+  int s = 0;
+  for (std::size_t i = 0; i < seen.size() && t.error.empty(); i++) {
+    std::uint32_t c = seen[i];
+    if (c == colour_of(s) && t.between[s] == 0) {
+      t.own[s]++;
+    } else if (s + 1 < sources && c == colour_of(s + 1)) {
+      t.own[++s]++;
+    } else if (s + 1 < sources) {
+      // Blended: every channel between the two colours, and not both ends.
+      std::uint32_t a = colour_of(s), b = colour_of(s + 1);
+      for (int shift = 0; shift < 32; shift += 8) {
+        int ca = a >> shift & 255, cb = b >> shift & 255, cc = c >> shift & 255;
+        if (cc < std::min(ca, cb) || cc > std::max(ca, cb)) t.error = "pixel " + std::to_string(i) + " is no blend";
+      }
+      t.between[s]++;
+    } else {
+      t.error = "pixel " + std::to_string(i) + " past the last page pixel";
+    }
+  }
+  if (t.error.empty() && s != sources - 1) t.error = "ended at page pixel " + std::to_string(s);
+  return t;
+}
+
+// Colours that differ from their neighbours in every channel.
+std::uint32_t line_colour(int i) {
+  static const int cycle[] = {1, 14, 4, 11, 15, 0};
+  return colour(cycle[i % 6]);
+}
+
+void expect_even(const Thickness &t, int sources, int outputs, const std::string &what) {
+  ASSERT_EQ(t.error, "") << what;
+  const int n = outputs / sources;
+  for (int i = 0; i < sources; i++) {
+    bool end = i == 0 || i == sources - 1;  // the picture's edges may keep one more
+    if (end) {
+      EXPECT_TRUE(t.own[i] == n || t.own[i] == n + 1) << what << ": page pixel " << i << " has " << t.own[i];
+    } else {
+      EXPECT_EQ(t.own[i], n) << what << ": page pixel " << i;
+    }
+    EXPECT_LE(t.between[i], 1) << what << ": after page pixel " << i;
+    if (outputs % sources == 0) {
+      EXPECT_EQ(t.between[i], 0) << what << ": whole steps blend nothing";
+    }
   }
 }
+
+class Even : public testing::TestWithParam<Size> {};
+
+// Lines of one page pixel come out equally thick everywhere: each page row
+// (and column) has the same number of window rows in its own colour, with at
+// most one blended row between neighbours.
+TEST_P(Even, EveryPageRowAndColumnTheSameThickness) {
+  auto [w, h] = GetParam();
+  if (w < kWidth || h < kHeight) GTEST_SKIP() << "smaller than the page: nearest";
+  window::Scaler scaler;
+  ASSERT_TRUE(scaler.resize(w, h, window::Filter::even));
+  std::vector<std::uint8_t> rows(host::kPageBytes), columns(host::kPageBytes);
+  static const std::uint8_t cycle[] = {1, 14, 4, 11, 15, 0};
+  for (int y = 0; y < kHeight; y++)
+    for (int x = 0; x < kWidth; x++) {
+      rows[y * kWidth + x] = cycle[y % 6];
+      columns[y * kWidth + x] = cycle[x % 6];
+    }
+  auto down = converted(scaler, rows), across = converted(scaler, columns);
+  for (int x : {0, w / 3, w - 1}) {
+    std::vector<std::uint32_t> seen;
+    for (int y = 0; y < h; y++) seen.push_back(down[static_cast<std::size_t>(y) * w + x]);
+    expect_even(thickness(seen, kHeight, line_colour), kHeight, h, "rows at x " + std::to_string(x));
+  }
+  for (int y : {0, h / 2, h - 1}) {
+    std::vector<std::uint32_t> seen(across.begin() + static_cast<std::ptrdiff_t>(y) * w,
+                                    across.begin() + static_cast<std::ptrdiff_t>(y + 1) * w);
+    expect_even(thickness(seen, kWidth, line_colour), kWidth, w, "columns at y " + std::to_string(y));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, Even, testing::ValuesIn(kSizes));
+
+TEST(Even, NearestNeighbourWouldFailTheThicknessRule) {
+  // 350 rows into 960 by nearest neighbour: 2 or 3 rows each, which the rule
+  // above must see.
+  window::Scaler scaler;
+  ASSERT_TRUE(scaler.resize(1280, 960, window::Filter::nearest));
+  std::vector<std::uint8_t> rows(host::kPageBytes);
+  static const std::uint8_t cycle[] = {1, 14, 4, 11, 15, 0};
+  for (int y = 0; y < kHeight; y++) std::memset(&rows[y * kWidth], cycle[y % 6], kWidth);
+  auto down = converted(scaler, rows);
+  std::vector<std::uint32_t> seen;
+  for (int y = 0; y < 960; y++) seen.push_back(down[static_cast<std::size_t>(y) * 1280]);
+  Thickness t = thickness(seen, kHeight, line_colour);
+  ASSERT_EQ(t.error, "");
+  EXPECT_NE(*std::min_element(t.own.begin() + 1, t.own.end() - 1), *std::max_element(t.own.begin() + 1, t.own.end() - 1));
+}
+
+// The obviously right conversion: every window pixel from the taps, across
+// first (rounded), then down.
+std::vector<std::uint32_t> plain(const window::Scaler &scaler, const std::vector<std::uint8_t> &page) {
+  const int w = scaler.width(), h = scaler.height();
+  auto pixel = [&](int sx, int sy) { return colour(page[sy * kWidth + sx] & 15); };
+  auto across = [&](int x, int sy) {
+    window::Tap t = scaler.across()[x];
+    return t.weight ? window::blend(pixel(t.source, sy), pixel(t.source + 1, sy), t.weight) : pixel(t.source, sy);
+  };
+  std::vector<std::uint32_t> out(static_cast<std::size_t>(w) * h);
+  for (int y = 0; y < h; y++) {
+    window::Tap t = scaler.down()[y];
+    for (int x = 0; x < w; x++) {
+      std::uint32_t c = across(x, t.source);
+      out[static_cast<std::size_t>(y) * w + x] = t.weight ? window::blend(c, across(x, t.source + 1), t.weight) : c;
+    }
+  }
+  return out;
+}
+
+TEST(Blend, EachChannelRoundedOnItsOwn) {
+  // 0xAA * 3/4 + 0x55 / 4 = 148.75, 0xFF / 4 = 63.75, 0xFF * 3/4 = 191.25;
+  // 0xFF / 2 = 127.5, rounded up.
+  EXPECT_EQ(window::blend(0xFFAA00FFu, 0xFF55FF00u, 64), 0xFF9540BFu);
+  EXPECT_EQ(window::blend(0xFF000000u, 0xFFFFFFFFu, 128), 0xFF808080u);
+  EXPECT_EQ(window::blend(0xFF123456u, 0xFF123456u, 77), 0xFF123456u);
+}
+
+struct Isas {
+  window::Isa isa;
+  const char *name;
+};
+
+class FastConversion : public testing::TestWithParam<std::tuple<Size, window::Filter, Isas>> {};
+
+// The table-widened, vectorised conversion gives what the plain one gives,
+// whole and for changed rows only: rows that show no changed page row are
+// left alone, and every row that does is written.
+TEST_P(FastConversion, SameAsThePlainOneWholeAndInPart) {
+  auto [size, filter, isa] = GetParam();
+  if (!window::isa_available(isa.isa)) GTEST_SKIP() << isa.name << " not on this processor";
+  window::Scaler scaler;
+  ASSERT_TRUE(scaler.resize(size.w, size.h, filter));
+  auto before = noisy_page(1), after = noisy_page(2);
+  // In a larger surface, one pixel off its alignment.
+  const int pitch = size.w + 7;
+  std::vector<std::uint32_t> surface(static_cast<std::size_t>(pitch) * (size.h + 1), kUntouched);
+  std::uint32_t *area = surface.data() + 1;
+  RowSpan all = scaler.convert(before.data(), RowSpan{0, kHeight}, area, pitch, isa.isa);
+  EXPECT_EQ(all.first, 0);
+  EXPECT_EQ(all.end, size.h);
+  auto expect_shows = [&](const std::vector<std::uint8_t> &page, const std::string &what) {
+    auto want = plain(scaler, page);
+    for (int y = 0; y < size.h; y++)
+      for (int x = 0; x < size.w; x++)
+        ASSERT_EQ(area[static_cast<std::ptrdiff_t>(y) * pitch + x], want[static_cast<std::size_t>(y) * size.w + x])
+            << what << " at " << x << "," << y;
+    for (int y = 0; y < size.h; y++)
+      for (int x = size.w; x < pitch - 1; x++) ASSERT_EQ(area[static_cast<std::ptrdiff_t>(y) * pitch + x], kUntouched);
+  };
+  expect_shows(before, "whole");
+  for (RowSpan change : {RowSpan{0, 1}, RowSpan{100, 102}, RowSpan{349, 350}, RowSpan{1, 349}}) {
+    auto page = before;
+    std::memcpy(page.data() + change.first * kWidth, after.data() + change.first * kWidth,
+                static_cast<std::size_t>(change.end - change.first) * kWidth);
+    RowSpan written = scaler.convert(page.data(), change, area, pitch, isa.isa);
+    std::string what = "rows " + std::to_string(change.first) + "-" + std::to_string(change.end);
+    expect_shows(page, what);
+    // Exactly the area rows that show a changed page row.
+    for (int y = 0; y < size.h; y++) {
+      window::Tap t = scaler.down()[y];
+      bool shows = (t.source >= change.first && t.source < change.end) ||
+                   (t.weight > 0 && t.source + 1 >= change.first && t.source + 1 < change.end);
+      EXPECT_EQ(y >= written.first && y < written.end, shows) << what << ", area row " << y;
+    }
+    scaler.convert(before.data(), change, area, pitch, isa.isa);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, FastConversion,
+    testing::Combine(testing::ValuesIn(kSizes), testing::Values(window::Filter::even, window::Filter::nearest),
+                     testing::Values(Isas{window::Isa::portable, "portable"}, Isas{window::Isa::sse2, "sse2"},
+                                     Isas{window::Isa::avx2, "avx2"})),
+    [](const auto &info) {
+      Size s = std::get<0>(info.param);
+      return std::to_string(s.w) + "x" + std::to_string(s.h) +
+             (std::get<1>(info.param) == window::Filter::even ? "Even" : "Nearest") + std::get<2>(info.param).name;
+    });
 
 TEST(ChangedRows, FromFirstToLastDifferingRow) {
   auto a = test_page();

@@ -8,11 +8,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
 
+#include "platform/host/display.h"
+#include "platform/window/page_pixels.h"
 #include "tests/window/x_session.h"
 
 namespace {
@@ -190,6 +194,63 @@ TEST_F(Window, ShowsTheSceneTurnsOnF1AndEndsOnEsc) {
   ending_key("Escape");
   expect_ends_cleanly();
 }
+
+struct Stretch {
+  const char *name;
+  std::vector<std::string> env;
+  window::Filter filter;
+  int tolerance;  // per channel, at blended pixels only: a GPU's filtering may round its own way
+};
+
+class WindowStretch : public Window, public testing::WithParamInterface<Stretch> {
+ protected:
+  // "" when the last capture shows, at (x0, y0), exactly what the conversion
+  // gives for `page` at the capture's picture size; else the first difference.
+  std::string differences_from_conversion(int x0, int y0, int w, int h, const std::vector<std::uint8_t> &page) {
+    window::Scaler scaler;
+    if (!scaler.resize(w, h, GetParam().filter)) return "no scaler";
+    std::vector<std::uint32_t> want(static_cast<std::size_t>(w) * h);
+    scaler.convert(page.data(), window::RowSpan{0, host::kHeight}, want.data(), w);
+    for (int y = 0; y < h; y++) {
+      for (int x = 0; x < w; x++) {
+        std::uint32_t expected = want[static_cast<std::size_t>(y) * w + x] & 0xFFFFFF, seen = last.at(x0 + x, y0 + y);
+        bool blended = scaler.down()[y].weight > 0 || scaler.across()[x].weight > 0;
+        int worst = 0;
+        for (int shift : {0, 8, 16})
+          worst = std::max(worst, std::abs(static_cast<int>(expected >> shift & 255) - static_cast<int>(seen >> shift & 255)));
+        if (worst > (blended ? GetParam().tolerance : 0)) {
+          char text[120];
+          std::snprintf(text, sizeof text, "(%d, %d) of %dx%d is #%06X, not #%06X", x, y, w, h, seen, expected);
+          return text;
+        }
+      }
+    }
+    return "";
+  }
+};
+
+// The window shows exactly the picture the conversion computes, on the
+// surface path and through the GPU, at whole steps and between them.
+TEST_P(WindowStretch, ShowsWhatTheConversionGives) {
+  start(GetParam().env);
+  ASSERT_EQ(wait_for_picture(scene_at_rest()), "");
+  EXPECT_EQ(differences_from_conversion(0, 0, last.width, last.height, scene_at_rest()), "");
+  ASSERT_EQ(xtest::run({"xdotool", "windowsize", id, "1000", "750"}, {screen.env()}).status, 0);
+  ASSERT_EQ(wait_for_area(1000, 750, 0, 0, 1000, 750, scene_at_rest()), "");
+  EXPECT_EQ(differences_from_conversion(0, 0, 1000, 750, scene_at_rest()), "") << "1000 x 750";
+  key("Escape");
+  expect_ends_cleanly();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, WindowStretch,
+    testing::Values(Stretch{"EvenOnTheSurface", {"EGASCENE_RENDER=cpu"}, window::Filter::even, 0},
+                    Stretch{"EvenOnTheGpu", {"EGASCENE_RENDER=gpu"}, window::Filter::even, 2},
+                    Stretch{"NearestOnTheSurface", {"EGASCENE_RENDER=cpu", "EGASCENE_SCALE=nearest"},
+                            window::Filter::nearest, 0},
+                    Stretch{"NearestOnTheGpu", {"EGASCENE_RENDER=gpu", "EGASCENE_SCALE=nearest"},
+                            window::Filter::nearest, 0}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 struct Ending {
   const char *name;

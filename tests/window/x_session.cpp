@@ -303,19 +303,14 @@ std::uint32_t rgb_of(int index) {
 
 namespace {
 
-// For each page coordinate 0..size-1, the middle of the window pixels that
-// show it (the ones whose centres fall on it); -1 where none do.
-std::vector<int> block_middles(int n, int size) {
-  std::vector<int> first(size, -1), last(size, -1);
-  for (int i = 0; i < n; i++) {
-    int s = static_cast<int>((2LL * i + 1) * size / (2LL * n));
-    if (first[s] < 0) first[s] = i;
-    last[s] = i;
-  }
-  std::vector<int> middle(size, -1);
-  for (int s = 0; s < size; s++)
-    if (first[s] >= 0) middle[s] = (first[s] + last[s]) / 2;
-  return middle;
+// For each page coordinate 0..size-1, the window pixel under its centre (the
+// one before, where the centre falls on the edge between two): in the page
+// pixel's own colour both when the picture is stretched evenly and by nearest
+// neighbour, where a page pixel is at least one window pixel wide.
+std::vector<int> centres(int n, int size) {
+  std::vector<int> centre(size);
+  for (int s = 0; s < size; s++) centre[s] = static_cast<int>(((2LL * s + 1) * n - 1) / (2LL * size));
+  return centre;
 }
 
 }  // namespace
@@ -323,11 +318,10 @@ std::vector<int> block_middles(int n, int size) {
 int mismatches(const Image &image, int x0, int y0, int w, int h, const std::vector<std::uint8_t> &page,
                std::string *first) {
   if (image.width < x0 + w || image.height < y0 + h) return host::kPageBytes;
-  std::vector<int> xs = block_middles(w, host::kWidth), ys = block_middles(h, host::kHeight);
+  std::vector<int> xs = centres(w, host::kWidth), ys = centres(h, host::kHeight);
   int bad = 0;
   for (int sy = 0; sy < host::kHeight; sy++) {
     for (int sx = 0; sx < host::kWidth; sx++) {
-      if (xs[sx] < 0 || ys[sy] < 0) continue;
       int c = page[static_cast<std::size_t>(sy) * host::kWidth + sx];
       std::uint32_t seen = image.at(x0 + xs[sx], y0 + ys[sy]);
       if (seen == rgb_of(c)) continue;

@@ -96,8 +96,8 @@ std::vector<std::uint8_t> expected_page(int frames, const std::vector<KeyAt> &ke
 std::uint32_t rgb_of(int index);
 
 // The page pixels that `area` of `image` does not show in their colours,
-// each looked at in the middle of the window pixels that show it; `first`
-// describes the first of them.
+// each looked at in the window pixel under its centre; `first` describes the
+// first of them.
 int mismatches(const Image &image, int x0, int y0, int w, int h, const std::vector<std::uint8_t> &page,
                std::string *first = nullptr);
 

@@ -1,0 +1,44 @@
+// The inner loops of the page conversion, once per instruction set: a page
+// row widened through a table and stored into every window row it covers,
+// and blended rows. Internal to page_pixels.cpp.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/window/page_pixels.h"
+
+namespace window::kernels {
+
+// One page row of a whole-step stretch (`step` window pixels per page pixel,
+// 1 or 2) into its own window rows, and its blended row with the page row
+// above.
+struct RowJob {
+  const std::uint8_t *row;     // kWidth palette indices
+  const std::uint8_t *above;   // the row above, when `blended` is set
+  int weight;                  // of `row` in the blended row
+  std::uint32_t *blended;      // null: no blended row
+  std::uint32_t *own;          // the first own row
+  int own_count;
+  std::ptrdiff_t pitch;        // between own rows, in pixels
+};
+using WholeStep = void (*)(const RowJob &job);
+
+// Mixes two widened rows of `n` pixels into `out`, `weight`/256 of `b`.
+using BlendLine = void (*)(const std::uint32_t *a, const std::uint32_t *b, int weight, std::uint32_t *out, int n);
+
+struct Set {
+  WholeStep step1, step2;
+  BlendLine blend_line;
+};
+
+// The loops for `isa`, which must be available (never Isa::best).
+const Set &for_isa(Isa isa);
+// Whether this build and this processor have `isa`.
+bool has(Isa isa);
+
+// Two page pixels as one table index, masked so that a stray value cannot
+// read past the table.
+inline int pair_index(const std::uint8_t *p) { return (p[0] & 15) | (p[1] & 15) << 4; }
+
+}  // namespace window::kernels
