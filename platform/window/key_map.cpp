@@ -47,7 +47,10 @@ Typed KeyReader::key_down(const SDL_Keysym &key, bool repeat) {
   bool enter = sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER;
   if (sc == SDL_SCANCODE_F11 || sc == SDL_SCANCODE_F12 || (enter && m.alt_chord())) {
     // Held, they would toggle and save again and again.
-    if (!repeat) t.action = sc == SDL_SCANCODE_F12 ? Action::save_screenshot : Action::toggle_fullscreen;
+    if (!repeat)
+      t.action = sc != SDL_SCANCODE_F12 ? Action::toggle_fullscreen
+                 : m.shift              ? Action::save_square_screenshot
+                                        : Action::save_screenshot;
     swallow_text_ = true;
     return t;
   }

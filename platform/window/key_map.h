@@ -12,7 +12,7 @@
 
 namespace window {
 
-enum class Action { none, toggle_fullscreen, save_screenshot, quit };
+enum class Action { none, toggle_fullscreen, save_screenshot, save_square_screenshot, quit };
 
 // What one event typed: key words for the buffer and a window action.
 struct Typed {

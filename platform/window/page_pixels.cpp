@@ -4,7 +4,6 @@
 #include <cstring>
 #include <new>
 
-#include "platform/ega_palette.h"
 #include "platform/host/display.h"
 #include "platform/window/row_kernels.h"
 
@@ -13,11 +12,6 @@ namespace {
 
 using host::kHeight;
 using host::kWidth;
-
-constexpr std::uint32_t argb(int i) {
-  return 0xFF000000u | static_cast<std::uint32_t>(ega::kPalette[i][0]) << 16 |
-         static_cast<std::uint32_t>(ega::kPalette[i][1]) << 8 | ega::kPalette[i][2];
-}
 
 Isa resolved(Isa isa) {
   if (isa != Isa::best) return isa;
@@ -34,6 +28,7 @@ Isa best_isa() {
 
 }  // namespace
 
+using kernels::argb;
 const std::uint32_t kArgbPalette[16] = {
     argb(0), argb(1), argb(2),  argb(3),  argb(4),  argb(5),  argb(6),  argb(7),
     argb(8), argb(9), argb(10), argb(11), argb(12), argb(13), argb(14), argb(15),
@@ -41,11 +36,23 @@ const std::uint32_t kArgbPalette[16] = {
 
 bool isa_available(Isa isa) { return isa == Isa::best || kernels::has(isa); }
 
-RowSpan changed_rows(const std::uint8_t *a, const std::uint8_t *b) {
-  auto same = [&](int y) { return std::memcmp(a + y * kWidth, b + y * kWidth, kWidth) == 0; };
-  RowSpan r{0, kHeight};
-  while (r.first < r.end && same(r.first)) r.first++;
-  while (r.end > r.first && same(r.end - 1)) r.end--;
+RowRuns RowRuns::just(RowSpan rows) {
+  RowRuns r;
+  if (!rows.empty()) r.runs[r.count++] = rows;
+  return r;
+}
+
+RowRuns changed_rows(const std::uint8_t *a, const std::uint8_t *b) {
+  RowRuns r;
+  for (int y = 0; y < kHeight; y++) {
+    if (std::memcmp(a + y * kWidth, b + y * kWidth, kWidth) == 0) continue;
+    RowSpan *last = r.count ? &r.runs[r.count - 1] : nullptr;
+    if (last && (y - last->end < RowRuns::kJoin || r.count == RowRuns::kMax)) {
+      last->end = y + 1;
+    } else {
+      r.runs[r.count++] = RowSpan{y, y + 1};
+    }
+  }
   return r;
 }
 

@@ -20,8 +20,19 @@ struct RowSpan {
   bool empty() const { return first >= end; }
 };
 
-// The rows in which two pages differ, from the first to the last differing.
-RowSpan changed_rows(const std::uint8_t *a, const std::uint8_t *b);
+// The rows in which two pages differ, as runs in order. Runs fewer than
+// kJoin rows apart are one, and there are at most kMax: converting a few
+// unchanged rows costs less than another piece for the window system.
+struct RowRuns {
+  static constexpr int kMax = 16, kJoin = 4;
+  RowSpan runs[kMax];
+  int count = 0;
+  bool empty() const { return count == 0; }
+  // From the first changed row to the last.
+  RowSpan span() const { return count ? RowSpan{runs[0].first, runs[count - 1].end} : RowSpan{}; }
+  static RowRuns just(RowSpan rows);
+};
+RowRuns changed_rows(const std::uint8_t *a, const std::uint8_t *b);
 
 // Page rows `rows` 1:1; `out` is the output of the first of them, rows
 // `out_pitch` pixels apart.

@@ -17,11 +17,6 @@ using host::kWidth;
 
 static_assert(std::endian::native == std::endian::little, "pixels are stored left first");
 
-constexpr std::uint32_t argb(int i) {
-  return 0xFF000000u | static_cast<std::uint32_t>(ega::kPalette[i][0]) << 16 |
-         static_cast<std::uint32_t>(ega::kPalette[i][1]) << 8 | ega::kPalette[i][2];
-}
-
 // Page pixel pairs as window pixels, by pair_index.
 struct Tables {
   alignas(64) std::uint32_t pairs[256][2];  // each page pixel once

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/ega_palette.h"
 #include "platform/window/page_pixels.h"
 
 namespace window::kernels {
@@ -36,6 +37,12 @@ struct Set {
 const Set &for_isa(Isa isa);
 // Whether this build and this processor have `isa`.
 bool has(Isa isa);
+
+// Palette index i as 0xFFRRGGBB.
+constexpr std::uint32_t argb(int i) {
+  return 0xFF000000u | static_cast<std::uint32_t>(ega::kPalette[i][0]) << 16 |
+         static_cast<std::uint32_t>(ega::kPalette[i][1]) << 8 | ega::kPalette[i][2];
+}
 
 // Two page pixels as one table index, masked so that a stray value cannot
 // read past the table.

@@ -10,10 +10,10 @@
 #include <optional>
 #include <string>
 
-#include "platform/ega_palette.h"
 #include "platform/host/display.h"
 #include "platform/host/host.h"
 #include "platform/host/pacer.h"
+#include "platform/host/picture.h"
 #include "platform/posix/png_writer.h"
 #include "platform/window/event_wait.h"
 #include "platform/window/gpu_stretch.h"
@@ -46,6 +46,10 @@ T setting(const char *variable, std::optional<T> (*named)(const char *), const c
   return *named(fallback);
 }
 
+constexpr const char *kTitle = "egascene";
+constexpr auto kTitleNotice = std::chrono::seconds(3);
+constexpr auto kUpkeep = std::chrono::seconds(1);
+
 class WindowDisplay final : public Display {
  public:
   WindowDisplay(int fps, window::Filter filter, window::Wanted wanted) : pacer_(fps), filter_(filter), wanted_(wanted) {}
@@ -64,14 +68,19 @@ class WindowDisplay final : public Display {
   // The GL renderer and the page's texture; false when they cannot be made.
   bool make_renderer();
   void handle(const SDL_Event &e);
+  // Takes every waiting event.
+  void pump();
+  bool pump_due(bool input) const;
   void wait_until(Pacer::Clock::time_point deadline);
   // Brings rows `rows` of the page (and everything, after an expose or a
   // resize) to the screen.
-  void draw(window::RowSpan rows);
-  void draw_with_renderer(window::RowSpan rows);
-  void draw_on_surface(window::RowSpan rows);
+  void draw(const window::RowRuns &rows);
+  void draw_with_renderer(const window::RowRuns &rows);
+  void draw_on_surface(window::RowRuns rows);
   void toggle_fullscreen();
-  void save_screenshot();
+  // The visible page as a numbered PNG: as it is, or 640 x 480 with square pixels.
+  void save_screenshot(bool square);
+  void restore_title();
 
   Pacer pacer_;
   window::Filter filter_;
@@ -82,14 +91,18 @@ class WindowDisplay final : public Display {
   SDL_Window *window_ = nullptr;
   SDL_Renderer *renderer_ = nullptr;  // null: the window surface is drawn here
   SDL_Texture *texture_ = nullptr;
-  std::unique_ptr<std::uint8_t[]> shown_;  // the page on the screen
+  std::unique_ptr<std::uint8_t[]> shown_;    // the page on the screen
+  std::unique_ptr<std::uint8_t[]> picture_;  // a screenshot before it is written
+  Pacer::Clock::time_point title_until_{};   // when the title tells of a screenshot: until then
+  bool title_changed_ = false;
   bool have_page_ = false;
   bool mapped_ = false;
   bool redraw_all_ = false;
   const SDL_Surface *last_surface_ = nullptr;  // the window surface last drawn on
   int last_w_ = 0, last_h_ = 0;
   window::KeyReader keys_;
-  int event_fd_ = -1;  // where the window's events arrive, -1: let SDL wait
+  window::EventWait events_;
+  Pacer::Clock::time_point last_pump_{};
 };
 
 SDL_Window *WindowDisplay::create_window() {
@@ -97,7 +110,7 @@ SDL_Window *WindowDisplay::create_window() {
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
   int k = window::default_scale(usable.w, usable.h);
   // Hidden until the first page: a start-up error shows no window at all.
-  SDL_Window *w = SDL_CreateWindow("egascene", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * k, 480 * k,
+  SDL_Window *w = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * k, 480 * k,
                                    SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (w) SDL_SetWindowMinimumSize(w, 320, 240);
   return w;
@@ -151,7 +164,8 @@ bool WindowDisplay::open(std::string *why) {
     path = window::Path::surface;
   }
   auto *page = new (std::nothrow) std::uint8_t[kPageBytes];
-  if (path == window::Path::none || !window_ || !page) {
+  picture_.reset(new (std::nothrow) std::uint8_t[kWidth * host::kAspectHeight]);
+  if (path == window::Path::none || !window_ || !page || !picture_) {
     if (path == window::Path::none) {
       *why = limited ? "under a memory limit, and without X11 there is no window surface that needs no GL"
                      : "EGASCENE_RENDER=cpu needs X11's window surface";
@@ -163,9 +177,9 @@ bool WindowDisplay::open(std::string *why) {
     return false;
   }
   shown_.reset(page);
-  have_page_ = mapped_ = redraw_all_ = false;
+  have_page_ = mapped_ = redraw_all_ = title_changed_ = false;
   last_surface_ = nullptr;
-  event_fd_ = window::event_descriptor(window_);
+  events_.attach(window_);
   keys_ = window::KeyReader{};
   SDL_StartTextInput();
   return true;
@@ -205,10 +219,11 @@ void WindowDisplay::show(const std::uint8_t *pixels) {
     redraw_all_ = true;
   }
   // Only what changed is drawn again: an idle picture costs nothing.
-  window::RowSpan rows = have_page_ ? window::changed_rows(pixels, shown_.get()) : window::RowSpan{0, kHeight};
-  if (!rows.empty()) {
-    std::memcpy(shown_.get() + rows.first * kWidth, pixels + rows.first * kWidth,
-                static_cast<std::size_t>(rows.end - rows.first) * kWidth);
+  window::RowRuns rows = have_page_ ? window::changed_rows(pixels, shown_.get()) : window::RowRuns::just({0, kHeight});
+  for (int i = 0; i < rows.count; i++) {
+    const window::RowSpan &run = rows.runs[i];
+    std::memcpy(shown_.get() + run.first * kWidth, pixels + run.first * kWidth,
+                static_cast<std::size_t>(run.end - run.first) * kWidth);
     have_page_ = true;
   }
   draw(rows);
@@ -217,35 +232,51 @@ void WindowDisplay::show(const std::uint8_t *pixels) {
   wait_until(pacer_.next_deadline());
 }
 
-void WindowDisplay::poll() {
+void WindowDisplay::pump() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) handle(e);
-  draw(window::RowSpan{});
+  last_pump_ = Pacer::Clock::now();
+}
+
+bool WindowDisplay::pump_due(bool input) const {
+  // SDL's own upkeep (the screen saver kept off, among others) runs in the
+  // pump: now and then even when nothing arrives.
+  return input || !events_.attached() || events_.queued() || Pacer::Clock::now() - last_pump_ > kUpkeep;
+}
+
+void WindowDisplay::poll() {
+  if (pump_due(events_.attached() && events_.pending())) pump();
+  draw(window::RowRuns{});
+  restore_title();
 }
 
 void WindowDisplay::wait_until(Pacer::Clock::time_point deadline) {
   using namespace std::chrono;
+  bool input = false;
   for (;;) {
     if (quit_requested()) return;
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) handle(e);
-    draw(window::RowSpan{});  // after an expose or a resize
-    // Drawing can read events into the X library's queue, where the
-    // descriptor no longer shows them: take them all before sleeping.
-    while (SDL_PollEvent(&e)) handle(e);
+    if (pump_due(input)) pump();
+    draw(window::RowRuns{});  // after an expose or a resize
+    restore_title();
+    if (quit_requested()) return;
+    if (events_.attached()) {
+      // Drawing can read events into the X library's queue, where the
+      // descriptor no longer shows them: take them before sleeping.
+      input = events_.queued() || events_.wait_until(deadline);
+      if (!input) return;
+      continue;
+    }
+    pump();
     if (quit_requested()) return;
     auto left = duration_cast<milliseconds>(deadline - Pacer::Clock::now()).count();
     if (left < 1) break;
-    if (event_fd_ >= 0) {
-      window::wait_for_input(event_fd_, static_cast<int>(left));
-    } else if (SDL_WaitEventTimeout(&e, static_cast<int>(left))) {
-      handle(e);
-    }
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, static_cast<int>(left))) handle(e);
   }
   Pacer::sleep_until(deadline);  // the last fraction of a millisecond
 }
 
-void WindowDisplay::draw(window::RowSpan rows) {
+void WindowDisplay::draw(const window::RowRuns &rows) {
   if (!have_page_ || (rows.empty() && !redraw_all_)) return;
   if (renderer_) {
     draw_with_renderer(rows);
@@ -254,14 +285,15 @@ void WindowDisplay::draw(window::RowSpan rows) {
   }
 }
 
-void WindowDisplay::draw_with_renderer(window::RowSpan rows) {
+void WindowDisplay::draw_with_renderer(const window::RowRuns &rows) {
   redraw_all_ = false;
-  if (!rows.empty()) {
-    SDL_Rect band{0, rows.first, kWidth, rows.end - rows.first};
+  if (!rows.empty()) {  // one band: the GPU copies what changed, not the CPU
+    window::RowSpan span = rows.span();
+    SDL_Rect band{0, span.first, kWidth, span.end - span.first};
     void *texels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(texture_, &band, &texels, &pitch) == 0) {
-      window::page_to_argb(shown_.get(), rows, static_cast<std::uint32_t *>(texels), pitch / 4);
+      window::page_to_argb(shown_.get(), span, static_cast<std::uint32_t *>(texels), pitch / 4);
       SDL_UnlockTexture(texture_);
     }
   }
@@ -279,7 +311,7 @@ void WindowDisplay::draw_with_renderer(window::RowSpan rows) {
   SDL_RenderPresent(renderer_);
 }
 
-void WindowDisplay::draw_on_surface(window::RowSpan rows) {
+void WindowDisplay::draw_on_surface(window::RowRuns rows) {
   SDL_Surface *surface = SDL_GetWindowSurface(window_);
   if (!surface || surface->format->BytesPerPixel != 4 || surface->format->Rmask != 0x00FF0000 ||
       surface->format->Bmask != 0x000000FF)
@@ -292,20 +324,25 @@ void WindowDisplay::draw_on_surface(window::RowSpan rows) {
   last_h_ = surface->h;
   if (all) {
     SDL_FillRect(surface, nullptr, 0);  // the bars
-    rows = window::RowSpan{0, kHeight};
+    rows = window::RowRuns::just({0, kHeight});
   }
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
   window::Rect r = window::picture_rect(surface->w, surface->h);
   int pitch = surface->pitch / 4;
   auto *origin = static_cast<std::uint32_t *>(surface->pixels) + static_cast<std::ptrdiff_t>(r.y) * pitch + r.x;
-  window::RowSpan written{};
-  if (scaler_.resize(r.w, r.h, filter_)) written = scaler_.convert(shown_.get(), rows, origin, pitch);
+  SDL_Rect bands[window::RowRuns::kMax];
+  int count = 0;
+  if (scaler_.resize(r.w, r.h, filter_)) {
+    for (int i = 0; i < rows.count; i++) {
+      window::RowSpan written = scaler_.convert(shown_.get(), rows.runs[i], origin, pitch);
+      if (!written.empty()) bands[count++] = SDL_Rect{r.x, r.y + written.first, r.w, written.end - written.first};
+    }
+  }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   if (all) {
     SDL_UpdateWindowSurface(window_);
-  } else if (!written.empty()) {
-    SDL_Rect band{r.x, r.y + written.first, r.w, written.end - written.first};
-    SDL_UpdateWindowSurfaceRects(window_, &band, 1);
+  } else if (count > 0) {
+    SDL_UpdateWindowSurfaceRects(window_, bands, count);
   }
 }
 
@@ -325,7 +362,7 @@ void WindowDisplay::handle(const SDL_Event &e) {
       break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
-      if (have_page_) draw(window::RowSpan{0, kHeight});
+      if (have_page_) draw(window::RowRuns::just({0, kHeight}));
       break;
     case SDL_KEYDOWN:
     case SDL_TEXTINPUT: {
@@ -333,7 +370,8 @@ void WindowDisplay::handle(const SDL_Event &e) {
                                               : keys_.text(e.text.text);
       for (int i = 0; i < t.count; i++) type_key(t.words[i]);
       if (t.action == window::Action::toggle_fullscreen) toggle_fullscreen();
-      if (t.action == window::Action::save_screenshot) save_screenshot();
+      if (t.action == window::Action::save_screenshot) save_screenshot(false);
+      if (t.action == window::Action::save_square_screenshot) save_screenshot(true);
       // The break keys end the program as SIGINT does, as the system's own
       // break handling would.
       if (t.action == window::Action::quit) request_quit();
@@ -351,12 +389,38 @@ void WindowDisplay::toggle_fullscreen() {
   redraw_all_ = true;
 }
 
-void WindowDisplay::save_screenshot() {
+void WindowDisplay::save_screenshot(bool square) {
   if (!have_page_) return;
-  std::string name = posix::next_numbered_name(".", "egascene");
-  posix::PngPicture picture{shown_.get(), kWidth, kHeight, ega::kPixelsPerUnitX, ega::kPixelsPerUnitY};
+  std::string path = posix::next_numbered_name(".", square ? "egascene-square" : "egascene");
+  std::string name = path.rfind("./", 0) == 0 ? path.substr(2) : path;
+  const host::PictureShape shape = host::picture_shape(square);
   std::string error;
-  if (!posix::write_png(name, picture, &error)) std::fprintf(stderr, "egascene: %s: %s\n", name.c_str(), error.c_str());
+  bool saved = false;
+  if (path.empty()) {
+    error = "no free name from 0001 to 9999";
+  } else {
+    host::make_picture(shown_.get(), square, picture_.get());
+    saved = posix::write_png(path, {picture_.get(), shape.width, shape.height, shape.per_unit_x, shape.per_unit_y},
+                             &error);
+  }
+  // Said on standard error, and for a moment in the title, where the user looks.
+  std::string title = "egascene: ";
+  if (saved) {
+    std::fprintf(stderr, "egascene: saved %s (%d x %d)\n", name.c_str(), shape.width, shape.height);
+    title += "saved " + name;
+  } else {
+    std::fprintf(stderr, "egascene: %s: %s\n", name.empty() ? "screenshot" : name.c_str(), error.c_str());
+    title += "could not save " + (name.empty() ? std::string("a screenshot") : name);
+  }
+  SDL_SetWindowTitle(window_, title.c_str());
+  title_until_ = Pacer::Clock::now() + kTitleNotice;
+  title_changed_ = true;
+}
+
+void WindowDisplay::restore_title() {
+  if (!title_changed_ || Pacer::Clock::now() < title_until_) return;
+  SDL_SetWindowTitle(window_, kTitle);
+  title_changed_ = false;
 }
 
 }  // namespace

@@ -81,6 +81,7 @@ const Case kCases[] = {
     {"F11", {press(SDL_SCANCODE_F11, SDLK_F11)}, {}, Action::toggle_fullscreen},
     {"AltEnter", {press(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT)}, {}, Action::toggle_fullscreen},
     {"F12", {press(SDL_SCANCODE_F12, SDLK_F12)}, {}, Action::save_screenshot},
+    {"ShiftF12SavesSquarePixels", {press(SDL_SCANCODE_F12, SDLK_F12, KMOD_LSHIFT)}, {}, Action::save_square_screenshot},
     {"HeldF12SavesOnce", {press(SDL_SCANCODE_F12, SDLK_F12), held(SDL_SCANCODE_F12, SDLK_F12)}, {},
      Action::save_screenshot},
 };

@@ -104,7 +104,11 @@ TEST_P(Nearest, EachPixelShowsThePagePixelUnderItsCentre) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, Nearest, testing::ValuesIn(kSizes));
+std::string size_name(const testing::TestParamInfo<Size> &info) {
+  return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, Nearest, testing::ValuesIn(kSizes), size_name);
 
 // How a line of page pixels came out along one axis of the window: for each
 // page pixel the window pixels in its own colour, and the pixels between two
@@ -195,7 +199,7 @@ TEST_P(Even, EveryPageRowAndColumnTheSameThickness) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, Even, testing::ValuesIn(kSizes));
+INSTANTIATE_TEST_SUITE_P(Sizes, Even, testing::ValuesIn(kSizes), size_name);
 
 TEST(Even, NearestNeighbourWouldFailTheThicknessRule) {
   // 350 rows into 960 by nearest neighbour: 2 or 3 rows each, which the rule
@@ -303,18 +307,30 @@ INSTANTIATE_TEST_SUITE_P(
              (std::get<1>(info.param) == window::Filter::even ? "Even" : "Nearest") + std::get<2>(info.param).name;
     });
 
-TEST(ChangedRows, FromFirstToLastDifferingRow) {
+// Changed rows in runs, in order: rows a few apart join one run, and the
+// number of runs has a cap, the last run then reaching to the last change.
+TEST(ChangedRows, RunsOfDifferingRows) {
   auto a = test_page();
   auto b = a;
   EXPECT_TRUE(window::changed_rows(a.data(), b.data()).empty());
-  b[5 * kWidth + 639] ^= 1;
-  RowSpan one = window::changed_rows(a.data(), b.data());
-  EXPECT_EQ(one.first, 5);
-  EXPECT_EQ(one.end, 6);
-  b[(kHeight - 1) * kWidth] ^= 1;
-  RowSpan two = window::changed_rows(a.data(), b.data());
-  EXPECT_EQ(two.first, 5);
-  EXPECT_EQ(two.end, kHeight);
+  auto change = [&](int row) { b[row * kWidth + 639] ^= 1; };
+  auto runs = [&] {
+    std::vector<std::pair<int, int>> v;
+    window::RowRuns r = window::changed_rows(a.data(), b.data());
+    for (int i = 0; i < r.count; i++) v.emplace_back(r.runs[i].first, r.runs[i].end);
+    return v;
+  };
+  change(5);
+  EXPECT_EQ(runs(), (std::vector<std::pair<int, int>>{{5, 6}}));
+  change(kHeight - 1);
+  change(8);  // 3 rows on: the same run
+  EXPECT_EQ(runs(), (std::vector<std::pair<int, int>>{{5, 9}, {kHeight - 1, kHeight}}));
+  b = a;
+  for (int i = 0; i < 20; i++) change(10 * i);
+  auto many = runs();
+  ASSERT_EQ(many.size(), static_cast<std::size_t>(window::RowRuns::kMax));
+  EXPECT_EQ(many[0], std::make_pair(0, 1));
+  EXPECT_EQ(many.back(), std::make_pair(150, 191));
 }
 
 struct Fit {

@@ -78,10 +78,11 @@ class Window : public testing::Test {
   explicit Window(int screen_w = 1280, int screen_h = 1024) : screen(screen_w, screen_h) {}
   void SetUp() override { fs::copy_file(EGASCENE_DRIVER_FILE, dir.path() + "/EGAVGA.BGI"); }
 
-  void start(const std::vector<std::string> &extra_env = {}) {
+  // Started in `cwd` (the test's directory when empty), its output kept there.
+  void start(const std::vector<std::string> &extra_env = {}, const std::string &cwd = "") {
     std::vector<std::string> env = {screen.env()};
     env.insert(env.end(), extra_env.begin(), extra_env.end());
-    program = std::make_unique<Process>(EGASCENE_BINARY, dir.path(), session_env(env));
+    program = std::make_unique<Process>(EGASCENE_BINARY, cwd.empty() ? dir.path() : cwd, session_env(env), dir.path());
     id = xtest::find_window(screen, "egascene");
     ASSERT_FALSE(id.empty()) << "no window; the program wrote: " << program->output();
   }
@@ -230,7 +231,8 @@ class WindowStretch : public Window, public testing::WithParamInterface<Stretch>
 };
 
 // The window shows exactly the picture the conversion computes, on the
-// surface path and through the GPU, at whole steps and between them.
+// surface path and through the GPU, at whole steps and between them, and
+// after only some rows changed.
 TEST_P(WindowStretch, ShowsWhatTheConversionGives) {
   start(GetParam().env);
   ASSERT_EQ(wait_for_picture(scene_at_rest()), "");
@@ -238,6 +240,9 @@ TEST_P(WindowStretch, ShowsWhatTheConversionGives) {
   ASSERT_EQ(xtest::run({"xdotool", "windowsize", id, "1000", "750"}, {screen.env()}).status, 0);
   ASSERT_EQ(wait_for_area(1000, 750, 0, 0, 1000, 750, scene_at_rest()), "");
   EXPECT_EQ(differences_from_conversion(0, 0, 1000, 750, scene_at_rest()), "") << "1000 x 750";
+  key("F1");  // only the changed rows are drawn again
+  ASSERT_EQ(wait_for_area(1000, 750, 0, 0, 1000, 750, scene_after_f1()), "");
+  EXPECT_EQ(differences_from_conversion(0, 0, 1000, 750, scene_after_f1()), "") << "after F1";
   key("Escape");
   expect_ends_cleanly();
 }
@@ -326,15 +331,32 @@ bool wait_for_file(const std::string &path) {
   return fs::exists(path);
 }
 
+// "" once the window's title is `title`, else the last title seen.
+std::string wait_for_title(const VirtualScreen &screen, const std::string &id, const std::string &title) {
+  std::string seen;
+  auto deadline = Clock::now() + kPatience;
+  do {
+    seen = xtest::run({"xdotool", "getwindowname", id}, {screen.env()}).out;
+    if (!seen.empty() && seen.back() == '\n') seen.pop_back();
+    if (seen == title) return "";
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  } while (Clock::now() < deadline);
+  return "title " + seen;
+}
+
+// Each saved picture is named in the title for a moment and on standard error.
 TEST_F(Window, F12SavesTheVisiblePageAsNumberedIndexedPngs) {
   start();
   ASSERT_EQ(wait_for_picture(scene_at_rest()), "");
   key("F12");
   ASSERT_TRUE(wait_for_file(dir.path() + "/egascene-0001.png"));
+  EXPECT_EQ(wait_for_title(screen, id, "egascene: saved egascene-0001.png"), "");
+  EXPECT_EQ(wait_for_title(screen, id, "egascene"), "") << "the title comes back";
   key("F1");
   ASSERT_EQ(wait_for_picture(scene_after_f1()), "");
   key("F12");
   ASSERT_TRUE(wait_for_file(dir.path() + "/egascene-0002.png"));
+  EXPECT_EQ(wait_for_title(screen, id, "egascene: saved egascene-0002.png"), "");
 
   Png first = read_png(dir.path() + "/egascene-0001.png");
   Png second = read_png(dir.path() + "/egascene-0002.png");
@@ -346,6 +368,51 @@ TEST_F(Window, F12SavesTheVisiblePageAsNumberedIndexedPngs) {
   EXPECT_TRUE(second.indices == scene_after_f1());
   ending_key("Escape");
   expect_ends_cleanly();
+  EXPECT_EQ(program->errors(), "egascene: saved egascene-0001.png (640 x 350)\n"
+                               "egascene: saved egascene-0002.png (640 x 350)\n");
+}
+
+// Shift+F12: 640 x 480 with square pixels, for viewers that ignore pHYs;
+// output row r is page row r * 350 / 480, every page row kept.
+TEST_F(Window, ShiftF12SavesASquarePixelPicture) {
+  start();
+  ASSERT_EQ(wait_for_picture(scene_at_rest()), "");
+  key("shift+F12");
+  ASSERT_TRUE(wait_for_file(dir.path() + "/egascene-square-0001.png"));
+  EXPECT_EQ(wait_for_title(screen, id, "egascene: saved egascene-square-0001.png"), "");
+  Png square = read_png(dir.path() + "/egascene-square-0001.png");
+  ASSERT_EQ(square.width, 640);
+  ASSERT_EQ(square.height, 480);
+  EXPECT_EQ(square.per_x, square.per_y) << "square pixels";
+  const auto &page = scene_at_rest();
+  for (int r = 0; r < 480; r++) {
+    ASSERT_TRUE(std::equal(square.indices.begin() + r * 640, square.indices.begin() + (r + 1) * 640,
+                           page.begin() + (r * 350 / 480) * 640))
+        << "row " << r;
+  }
+  EXPECT_FALSE(fs::exists(dir.path() + "/egascene-0001.png")) << "Shift+F12 saves only the square picture";
+  key("Escape");
+  expect_ends_cleanly();
+  EXPECT_EQ(program->errors(), "egascene: saved egascene-square-0001.png (640 x 480)\n");
+}
+
+// A picture that cannot be written is said so, and the program goes on: its
+// directory is removed under it.
+TEST_F(Window, F12WhereNoFileCanBeWrittenSaysSo) {
+  const std::string gone = dir.path() + "/gone";
+  fs::create_directory(gone);
+  fs::copy_file(EGASCENE_DRIVER_FILE, gone + "/EGAVGA.BGI");
+  start({}, gone);
+  ASSERT_EQ(wait_for_picture(scene_at_rest()), "");
+  fs::remove_all(gone);
+  key("F12");
+  EXPECT_EQ(wait_for_title(screen, id, "egascene: could not save egascene-0001.png"), "");
+  key("F1");
+  EXPECT_EQ(wait_for_picture(scene_after_f1()), "") << "still running";
+  key("Escape");
+  expect_ends_cleanly();
+  EXPECT_EQ(program->errors().rfind("egascene: egascene-0001.png: ", 0), 0u) << program->errors();
+  EXPECT_EQ(program->errors().find('\n'), program->errors().size() - 1) << "one line";
 }
 
 TEST_F(Window, ResizedShowsTheFourByThreePictureBetweenBlackBars) {

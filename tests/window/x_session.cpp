@@ -123,18 +123,19 @@ VirtualScreen::~VirtualScreen() {
   waitpid(pid_, nullptr, 0);
 }
 
-Process::Process(const std::string &binary, const std::string &cwd, const std::vector<std::string> &env) {
+Process::Process(const std::string &binary, const std::string &cwd, const std::vector<std::string> &env,
+                 const std::string &files) {
   static int started = 0;
-  std::string stem = cwd + "/process-" + std::to_string(++started);
+  std::string stem = (files.empty() ? cwd : files) + "/process-" + std::to_string(++started);
   out_path_ = stem + "-output.txt";
-  std::string err_path = stem + "-errors.txt";
+  err_path_ = stem + "-errors.txt";
   std::vector<std::string> args = {binary}, envs = env;
   auto c_args = c_strings(args), c_env = c_strings(envs);
   pid_ = fork();
   if (pid_ == 0) {
     int null = open("/dev/null", O_RDONLY);
     int out = open(out_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open(err_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(null, 0);
     dup2(out, 1);
     dup2(err, 2);
@@ -165,12 +166,19 @@ int Process::wait(double timeout_s) {
   return status_;
 }
 
-std::string Process::output() const {
-  std::ifstream in(out_path_);
+namespace {
+
+std::string contents(const std::string &path) {
+  std::ifstream in(path);
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
 }
+
+}  // namespace
+
+std::string Process::output() const { return contents(out_path_); }
+std::string Process::errors() const { return contents(err_path_); }
 
 std::string find_window(const VirtualScreen &screen, const std::string &title, double timeout_s) {
   auto deadline = Clock::now() + std::chrono::duration<double>(timeout_s);

@@ -35,21 +35,23 @@ class VirtualScreen {
 };
 
 // A started program: standard input from /dev/null, standard output and
-// errors to files in its directory.
+// errors to files in `files` (its working directory when empty).
 class Process {
  public:
-  Process(const std::string &binary, const std::string &cwd, const std::vector<std::string> &env);
+  Process(const std::string &binary, const std::string &cwd, const std::vector<std::string> &env,
+          const std::string &files = "");
   ~Process();
   pid_t pid() const { return pid_; }
   // The exit status (128 + signal when killed), or -1 if still running after
   // `timeout_s`.
   int wait(double timeout_s);
   std::string output() const;  // what it wrote on standard output
+  std::string errors() const;  // and on standard error
 
  private:
   pid_t pid_ = -1;
   int status_ = -1;
-  std::string out_path_;
+  std::string out_path_, err_path_;
 };
 
 struct Image {

@@ -11,7 +11,7 @@
 namespace replay {
 
 Recorder::Recorder(const Options &options, std::string_view script, std::int64_t frames)
-    : options_(options), keys_(script), frames_(frames), shape_(picture_shape(options.aspect)) {
+    : options_(options), keys_(script), frames_(frames), shape_(host::picture_shape(options.aspect)) {
   picture_.resize(static_cast<std::size_t>(shape_.width) * static_cast<std::size_t>(shape_.height));
   fills_.reserve(64);
   line_.reserve(16384);
@@ -72,7 +72,7 @@ bool Recorder::take_picture(int page, std::int64_t frame, std::string *error) {
 
 void Recorder::copy_last_picture() {
   if (uncopied_page_ < 0) return;
-  make_picture(host::page_pixels(uncopied_page_), options_.aspect, picture_.data());
+  host::make_picture(host::page_pixels(uncopied_page_), options_.aspect, picture_.data());
   uncopied_page_ = -1;
 }
 

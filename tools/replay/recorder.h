@@ -12,7 +12,7 @@
 #include "tools/replay/gif_writer.h"
 #include "tools/replay/key_script.h"
 #include "tools/replay/options.h"
-#include "tools/replay/picture.h"
+#include "platform/host/picture.h"
 #include "tools/replay/trace_line.h"
 
 namespace replay {
@@ -48,7 +48,7 @@ class Recorder : public graph::Hooks {
   posix::OutputFile trace_file_;
   std::FILE *trace_ = nullptr;
   GifWriter gif_;
-  PictureShape shape_;
+  host::PictureShape shape_;
   std::vector<std::uint8_t> picture_;  // the picture of the last frame drawn
   bool has_picture_ = false;
   int uncopied_page_ = -1;             // the page holding it, while picture_ does not yet

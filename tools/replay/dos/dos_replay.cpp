@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/picture.h"
 #include "platform/posix/output_file.h"
 #include "platform/posix/png_writer.h"
 #include "tools/replay/dos/replay_format.h"
 #include "tools/replay/key_script.h"
 #include "tools/replay/options.h"
 #include "tools/replay/outputs.h"
-#include "tools/replay/picture.h"
 #include "tools/replay/script_file.h"
 #include "tools/replay/trace_line.h"
 
@@ -241,7 +241,7 @@ int convert(const std::string &dir, const replay::Options &options) {
       return fail(trace_file.shown() + ": " + std::strerror(errno));
   }
 
-  const replay::PictureShape shape = replay::picture_shape(options.aspect);
+  const host::PictureShape shape = host::picture_shape(options.aspect);
   std::vector<std::uint8_t> planes(4 * replay_format::kPlaneBytes), page(host::kPageBytes),
       picture(static_cast<std::size_t>(shape.width) * shape.height);
   bool has_picture = false;
@@ -250,7 +250,7 @@ int convert(const std::string &dir, const replay::Options &options) {
     std::uint32_t frame;
     if (!read_picture(pictures, &frame, &planes)) return fail(frames_path + ": changed while it was read");
     planes_to_page(planes.data(), page.data());
-    replay::make_picture(page.data(), options.aspect, picture.data());
+    host::make_picture(page.data(), options.aspect, picture.data());
     has_picture = true;
     if (!options.pngs_dir.empty()) {
       posix::PngPicture png{picture.data(), shape.width, shape.height, shape.per_unit_x, shape.per_unit_y};
