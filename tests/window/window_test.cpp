@@ -59,9 +59,20 @@ std::vector<std::string> session_env(const std::vector<std::string> &extra) {
   env.push_back(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") + "fast_unwind_on_malloc=0");
   env.push_back("LSAN_OPTIONS=print_suppressions=0:suppressions=" EGASCENE_LEAK_SUPPRESSIONS);
   if (const char *ubsan = getenv("UBSAN_OPTIONS")) env.push_back(std::string("UBSAN_OPTIONS=") + ubsan);
-  env.insert(env.end(), extra.begin(), extra.end());
+  for (const std::string &e : extra) {  // a setting given again replaces the one above
+    std::string name = e.substr(0, e.find('=') + 1);
+    std::erase_if(env, [&](const std::string &v) { return v.rfind(name, 0) == 0; });
+    env.push_back(e);
+  }
   return env;
 }
+
+// For GL on the CPU (llvmpipe) in the sanitizer build: the slow unwinder
+// deadlocks inside the GL library's code generator, and without it the GL
+// library's own leaks cannot be told apart, so leaks are not looked for.
+const std::string kGlSanitizerOptions =
+    std::string("ASAN_OPTIONS=") + (getenv("ASAN_OPTIONS") ? std::string(getenv("ASAN_OPTIONS")) + ":" : "") +
+    "detect_leaks=0";
 
 // The picture as drawn headless: the scene at rest, and after F1.
 const std::vector<std::uint8_t> &scene_at_rest() {
@@ -250,10 +261,10 @@ TEST_P(WindowStretch, ShowsWhatTheConversionGives) {
 INSTANTIATE_TEST_SUITE_P(
     Paths, WindowStretch,
     testing::Values(Stretch{"EvenOnTheSurface", {"EGASCENE_RENDER=cpu"}, window::Filter::even, 0},
-                    Stretch{"EvenOnTheGpu", {"EGASCENE_RENDER=gpu"}, window::Filter::even, 2},
+                    Stretch{"EvenOnTheGpu", {"EGASCENE_RENDER=gpu", kGlSanitizerOptions}, window::Filter::even, 2},
                     Stretch{"NearestOnTheSurface", {"EGASCENE_RENDER=cpu", "EGASCENE_SCALE=nearest"},
                             window::Filter::nearest, 0},
-                    Stretch{"NearestOnTheGpu", {"EGASCENE_RENDER=gpu", "EGASCENE_SCALE=nearest"},
+                    Stretch{"NearestOnTheGpu", {"EGASCENE_RENDER=gpu", "EGASCENE_SCALE=nearest", kGlSanitizerOptions},
                             window::Filter::nearest, 0}),
     [](const auto &info) { return std::string(info.param.name); });
 
