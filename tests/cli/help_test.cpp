@@ -38,9 +38,12 @@ TEST(EgasceneHelp, NamesEveryOptionSettingAndDisplayOfTheBuild) {
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out.rfind("usage: egascene [--help] [--version]\n", 0), 0u) << r.out;
   for (const cli::Option &o : cli::option_table()) EXPECT_TRUE(has(r.out, std::string("\n  ") + o.name)) << o.name;
-  for (const char *setting : {"EGASCENE_DISPLAY", "EGASCENE_FPS"}) EXPECT_TRUE(has(r.out, setting)) << setting;
-  for (const host::Backend &b : host::backends())
+  std::vector<const char *> settings = {"EGASCENE_DISPLAY", "EGASCENE_FPS"};
+  for (const host::Backend &b : host::backends()) {
     EXPECT_TRUE(has(r.out, std::string("\n  ") + b.name + " ")) << b.name;
+    if (std::string(b.name) == "window") settings.insert(settings.end(), {"EGASCENE_SCALE", "EGASCENE_RENDER"});
+  }
+  for (const char *setting : settings) EXPECT_TRUE(has(r.out, std::string("\n  ") + setting + " ")) << setting;
   for (const char *key : {"Esc", "F1 or ;", "F6 or @", "Up or H", "Right or M"}) EXPECT_TRUE(has(r.out, key)) << key;
   for (const std::string &line : lines_of(r.out)) EXPECT_LE(line.size(), 80u) << line;
 }

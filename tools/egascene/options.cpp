@@ -35,6 +35,29 @@ void row(std::string &out, const std::string &left, const std::string &right) {
   out += right + "\n";
 }
 
+// The settings the program reads from its environment besides
+// EGASCENE_DISPLAY, whose values come from the table of displays. A new
+// setting adds its row here.
+struct Setting {
+  const char *name;
+  const char *display;  // the display it belongs to; nullptr for all
+  const char *values;
+  std::string default_value;
+};
+
+const Setting kSettings[] = {
+    {"EGASCENE_FPS", nullptr, "frames per second, 1 to 1000, or 0: as fast as it draws",
+     std::to_string(host::Pacer::kDefaultFps)},
+    {"EGASCENE_SCALE", "window", "even (every line equally thick) or nearest", "even"},
+    {"EGASCENE_RENDER", "window", "auto, gpu or cpu: who stretches the picture", "auto"},
+};
+
+bool built_with(const char *display) {
+  for (const host::Backend &b : host::backends())
+    if (std::string(b.name) == display) return true;
+  return false;
+}
+
 std::string detected_names() {
   std::string names;
   for (const host::Backend &b : host::backends()) {
@@ -118,8 +141,13 @@ std::string help_text() {
   out += "\nsettings (environment):\n";
   row(out, "EGASCENE_DISPLAY", "a display below, or auto (the default): the first of");
   row(out, "", detected_names() + " that starts");
-  row(out, "EGASCENE_FPS", "frames per second, 1 to 1000, or 0: as fast as it draws");
-  row(out, "", "(default " + std::to_string(host::Pacer::kDefaultFps) + ")");
+  for (const Setting &setting : kSettings) {
+    if (setting.display && !built_with(setting.display)) continue;
+    row(out, setting.name, setting.values);
+    row(out, "", std::string(setting.display ? setting.display + std::string(" only; ") : "") + "default " +
+                     setting.default_value);
+  }
+  out += "  An invalid value is named on standard error.\n";
   out += "\ndisplays of this build:\n";
   for (const host::Backend &b : host::backends()) row(out, b.name, b.about);
   out += "\n";
