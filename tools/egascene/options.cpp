@@ -4,6 +4,7 @@
 
 #include "platform/host/display.h"
 #include "platform/host/pacer.h"
+#include "tools/long_option.h"
 
 namespace cli {
 namespace {
@@ -90,13 +91,7 @@ std::span<const Option> option_table() { return kOptions; }
 Parsed parse_options(std::span<const Option> table, const std::vector<std::string> &args) {
   Parsed parsed;
   for (std::size_t i = 0; i < args.size(); i++) {
-    std::string name = args[i], value;
-    bool has_value = false;
-    if (std::size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
-      value = name.substr(eq + 1);
-      name.resize(eq);
-      has_value = true;
-    }
+    auto [name, value, has_value] = tools::split_long_option(args[i]);
     const Option *option = find(table, name);
     if (!option) {
       parsed.error = name.rfind('-', 0) == 0 ? "unknown option '" + args[i] + "'"

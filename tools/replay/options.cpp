@@ -1,5 +1,6 @@
 #include "tools/replay/options.h"
 
+#include "tools/long_option.h"
 #include "tools/replay/key_script.h"
 
 namespace replay {
@@ -35,13 +36,7 @@ OptionsResult parse_options(const std::vector<std::string> &args) {
     return r;
   };
   for (std::size_t i = 0; i < args.size(); i++) {
-    std::string name = args[i], value;
-    bool has_value = false;
-    if (std::size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
-      value = name.substr(eq + 1);
-      name = name.substr(0, eq);
-      has_value = true;
-    }
+    auto [name, value, has_value] = tools::split_long_option(args[i]);
     if (name == "--aspect" || name == "--help" || name == "-h" || name == "--version") {
       if (has_value) return fail(name + " takes no value");
       (name == "--aspect" ? o.aspect : name == "--version" ? o.version : o.help) = true;
