@@ -13,11 +13,11 @@ bool BeepRule::typed(bool stored, Clock::time_point now) {
   return true;
 }
 
-bool BeepRule::enabled_from_environment(std::string *problem) {
+bool BeepRule::enabled_from_environment(const char **invalid) {
   const char *text = std::getenv("EGASCENE_BEEP");
   if (!text || !*text || std::strcmp(text, "on") == 0) return true;
   if (std::strcmp(text, "off") == 0) return false;
-  if (problem) *problem = std::string("EGASCENE_BEEP=") + text + " is neither on nor off";
+  if (invalid) *invalid = text;
   return true;
 }
 

@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <string>
 
 namespace host {
 
@@ -24,8 +23,8 @@ class BeepRule {
   bool typed(bool stored, Clock::time_point now);
 
   // EGASCENE_BEEP: "on" (or unset, or empty) or "off". Anything else is on,
-  // with what is wrong with it in *problem.
-  static bool enabled_from_environment(std::string *problem = nullptr);
+  // and then *invalid is the value.
+  static bool enabled_from_environment(const char **invalid = nullptr);
 
  private:
   bool enabled_;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/host/beep.h"
 #include "platform/host/display.h"
 #include "platform/host/headless_display.h"
 
@@ -59,6 +60,9 @@ std::unique_ptr<Display> detect_display() {
   const char *invalid = nullptr;
   int fps = Pacer::fps_from_environment(&invalid);
   if (invalid) std::fprintf(stderr, "egascene: EGASCENE_FPS=%s is not a whole number from 0 to 1000; using %d\n", invalid, fps);
+  const char *beep = nullptr;
+  BeepRule::enabled_from_environment(&beep);
+  if (beep) std::fprintf(stderr, "egascene: EGASCENE_BEEP=%s is neither on nor off; using on\n", beep);
   Detection d = detect(std::getenv("EGASCENE_DISPLAY"));
   if (!d.display) std::fprintf(stderr, "egascene: no display: %s\n", d.why.c_str());
   return std::move(d.display);

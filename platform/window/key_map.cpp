@@ -35,6 +35,25 @@ std::uint32_t next_code_point(const unsigned char *&s) {
   return cp;
 }
 
+// Pause and Scroll Lock, which the BIOS never puts into its buffer, and F11
+// and F12 with modifiers, which the program never reads. Ctrl+Pause stays
+// Ctrl+Break.
+Action study_action(SDL_Scancode sc, const pc_keys::Modifiers &m) {
+  const bool shift_only = m.shift && !m.ctrl && !m.alt && !m.alt_graph;
+  switch (sc) {
+    case SDL_SCANCODE_PAUSE: return m.ctrl ? Action::none : Action::pause;
+    case SDL_SCANCODE_SCROLLLOCK: return Action::step;
+    case SDL_SCANCODE_F11:
+      if (m.alt_chord()) return Action::pause;
+      if (m.ctrl_chord()) return Action::slower;
+      return shift_only ? Action::toggle_overlay : Action::none;
+    case SDL_SCANCODE_F12:
+      if (m.alt_chord()) return Action::step;
+      return m.ctrl_chord() ? Action::faster : Action::none;
+    default: return Action::none;
+  }
+}
+
 }  // namespace
 
 Typed KeyReader::key_down(const SDL_Keysym &key, bool repeat) {
@@ -44,6 +63,12 @@ Typed KeyReader::key_down(const SDL_Keysym &key, bool repeat) {
   const pc_keys::Modifiers m = modifiers_of(key.mod);
   const SDL_Scancode sc = key.scancode;
 
+  if (Action a = study_action(sc, m); a != Action::none) {
+    // Held, the step key steps on; the others would toggle back and forth.
+    if (!repeat || a == Action::step) t.action = a;
+    swallow_text_ = true;
+    return t;
+  }
   bool enter = sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER;
   if (sc == SDL_SCANCODE_F11 || sc == SDL_SCANCODE_F12 || (enter && m.alt_chord())) {
     // Held, they would toggle and save again and again.

@@ -12,7 +12,19 @@
 
 namespace window {
 
-enum class Action { none, toggle_fullscreen, save_screenshot, save_square_screenshot, quit };
+enum class Action {
+  none,
+  toggle_fullscreen,
+  save_screenshot,
+  save_square_screenshot,
+  quit,
+  // The study tools' keys: none of them is a key the program could read.
+  pause,
+  step,
+  slower,
+  faster,
+  toggle_overlay,
+};
 
 // What one event typed: key words for the buffer and a window action.
 struct Typed {

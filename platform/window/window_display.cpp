@@ -21,6 +21,7 @@
 #include "platform/window/layout.h"
 #include "platform/window/page_pixels.h"
 #include "platform/window/render_choice.h"
+#include "platform/window/window_study.h"
 
 namespace host {
 namespace {
@@ -52,7 +53,7 @@ constexpr auto kUpkeep = std::chrono::seconds(1);
 
 class WindowDisplay final : public Display {
  public:
-  WindowDisplay(int fps, window::Filter filter, window::Wanted wanted) : pacer_(fps), filter_(filter), wanted_(wanted) {}
+  WindowDisplay(int fps, window::Filter filter, window::Wanted wanted) : study_(fps), filter_(filter), wanted_(wanted) {}
   // The layer closes the display before it lets go of it. Destroyed open,
   // the process is ending (the X library exits when the connection is lost)
   // and SDL must not wait on a connection that may be dead.
@@ -71,7 +72,9 @@ class WindowDisplay final : public Display {
   // Takes every waiting event.
   void pump();
   bool pump_due(bool input) const;
-  void wait_until(Pacer::Clock::time_point deadline);
+  // Until the study tools let the next frame begin: its pacing deadline, or
+  // for as long as a pause holds it.
+  void wait_for_next_frame();
   // Brings rows `rows` of the page (and everything, after an expose or a
   // resize) to the screen.
   void draw(const window::RowRuns &rows);
@@ -82,7 +85,8 @@ class WindowDisplay final : public Display {
   void save_screenshot(bool square);
   void restore_title();
 
-  Pacer pacer_;
+  window::WindowStudy study_;
+  bool study_changed_ = false;  // a key for the study tools or the program since the overlay was made
   window::Filter filter_;
   window::Wanted wanted_;
   window::Scaler scaler_;       // the surface path's stretch
@@ -181,12 +185,13 @@ bool WindowDisplay::open(std::string *why) {
   last_surface_ = nullptr;
   events_.attach(window_);
   keys_ = window::KeyReader{};
+  study_.open(window_, renderer_);
   SDL_StartTextInput();
   return true;
 }
 
 bool WindowDisplay::make_renderer() {
-  renderer_ = SDL_CreateRenderer(window_, -1, pacer_.fps() > 0 ? SDL_RENDERER_PRESENTVSYNC : 0);
+  renderer_ = SDL_CreateRenderer(window_, -1, study_.study().fps() > 0 ? SDL_RENDERER_PRESENTVSYNC : 0);
   if (renderer_)
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
   if (!texture_) {
@@ -201,6 +206,7 @@ bool WindowDisplay::make_renderer() {
 }
 
 void WindowDisplay::close() {
+  study_.close();
   gpu_stretch_.reset();
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -227,9 +233,13 @@ void WindowDisplay::show(const std::uint8_t *pixels) {
     have_page_ = true;
   }
   draw(rows);
+  study_.study().page_shown();
+  study_.refresh();
+  draw(window::RowRuns{});
   // The wait falls after the picture and before the program's next key
   // step, so keys typed meanwhile act on the very next picture.
-  wait_until(pacer_.next_deadline());
+  wait_for_next_frame();
+  study_.study().frame_begins();
 }
 
 void WindowDisplay::pump() {
@@ -250,34 +260,47 @@ void WindowDisplay::poll() {
   restore_title();
 }
 
-void WindowDisplay::wait_until(Pacer::Clock::time_point deadline) {
+void WindowDisplay::wait_for_next_frame() {
   using namespace std::chrono;
+  // Held, the wait still wakes now and then for SDL's upkeep.
+  constexpr auto kHeldWake = milliseconds(500);
   bool input = false;
   for (;;) {
     if (quit_requested()) return;
     if (pump_due(input)) pump();
+    if (study_changed_) {  // between two frames the world is still: the overlay may show it
+      study_changed_ = false;
+      study_.refresh();
+    }
     draw(window::RowRuns{});  // after an expose or a resize
     restore_title();
     if (quit_requested()) return;
+    const Pacer::Clock::time_point release = study_.study().release_time();
+    const Pacer::Clock::time_point now = Pacer::Clock::now();
+    const bool held = release - now > kHeldWake;
+    const Pacer::Clock::time_point wake = held ? now + kHeldWake : release;
     if (events_.attached()) {
       // Drawing can read events into the X library's queue, where the
       // descriptor no longer shows them: take them before sleeping.
-      input = events_.queued() || events_.wait_until(deadline);
-      if (!input) return;
+      input = events_.queued() || events_.wait_until(wake);
+      if (!input && !held) return;
       continue;
     }
     pump();
     if (quit_requested()) return;
-    auto left = duration_cast<milliseconds>(deadline - Pacer::Clock::now()).count();
-    if (left < 1) break;
+    if (study_changed_) continue;
+    auto left = duration_cast<milliseconds>(wake - Pacer::Clock::now()).count();
+    if (left < 1 && !held) {
+      Pacer::sleep_until(release);  // the last fraction of a millisecond
+      return;
+    }
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, static_cast<int>(left))) handle(e);
+    if (left >= 1 && SDL_WaitEventTimeout(&e, static_cast<int>(left))) handle(e);
   }
-  Pacer::sleep_until(deadline);  // the last fraction of a millisecond
 }
 
 void WindowDisplay::draw(const window::RowRuns &rows) {
-  if (!have_page_ || (rows.empty() && !redraw_all_)) return;
+  if (!have_page_ || (rows.empty() && !redraw_all_ && !study_.panel_due())) return;
   if (renderer_) {
     draw_with_renderer(rows);
   } else {
@@ -299,7 +322,8 @@ void WindowDisplay::draw_with_renderer(const window::RowRuns &rows) {
   }
   int w = 0, h = 0;
   if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return;
-  window::Rect r = window::picture_rect(w, h);
+  const window::Split layout = study_.layout(w, h);
+  const window::Rect &r = layout.picture;
   SDL_Rect dst{r.x, r.y, r.w, r.h};
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
@@ -308,6 +332,7 @@ void WindowDisplay::draw_with_renderer(const window::RowRuns &rows) {
     SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
     SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
   }
+  study_.paint_with_renderer(layout.panel);
   SDL_RenderPresent(renderer_);
 }
 
@@ -327,10 +352,11 @@ void WindowDisplay::draw_on_surface(window::RowRuns rows) {
     rows = window::RowRuns::just({0, kHeight});
   }
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-  window::Rect r = window::picture_rect(surface->w, surface->h);
+  const window::Split layout = study_.layout(surface->w, surface->h);
+  const window::Rect &r = layout.picture;
   int pitch = surface->pitch / 4;
   auto *origin = static_cast<std::uint32_t *>(surface->pixels) + static_cast<std::ptrdiff_t>(r.y) * pitch + r.x;
-  SDL_Rect bands[window::RowRuns::kMax];
+  SDL_Rect bands[window::RowRuns::kMax + 1];
   int count = 0;
   if (scaler_.resize(r.w, r.h, filter_)) {
     for (int i = 0; i < rows.count; i++) {
@@ -338,6 +364,8 @@ void WindowDisplay::draw_on_surface(window::RowRuns rows) {
       if (!written.empty()) bands[count++] = SDL_Rect{r.x, r.y + written.first, r.w, written.end - written.first};
     }
   }
+  if (study_.paint_on_surface(surface, layout.panel, all))
+    bands[count++] = SDL_Rect{layout.panel.x, layout.panel.y, layout.panel.w, layout.panel.h};
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   if (all) {
     SDL_UpdateWindowSurface(window_);
@@ -368,7 +396,9 @@ void WindowDisplay::handle(const SDL_Event &e) {
     case SDL_TEXTINPUT: {
       window::Typed t = e.type == SDL_KEYDOWN ? keys_.key_down(e.key.keysym, e.key.repeat != 0)
                                               : keys_.text(e.text.text);
-      for (int i = 0; i < t.count; i++) type_key(t.words[i]);
+      study_.type(t);
+      if (t.count > 0 || t.action != window::Action::none) study_changed_ = true;
+      if (study_.act(t.action)) redraw_all_ = true;
       if (t.action == window::Action::toggle_fullscreen) toggle_fullscreen();
       if (t.action == window::Action::save_screenshot) save_screenshot(false);
       if (t.action == window::Action::save_square_screenshot) save_screenshot(true);

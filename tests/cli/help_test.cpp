@@ -38,13 +38,16 @@ TEST(EgasceneHelp, NamesEveryOptionSettingAndDisplayOfTheBuild) {
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out.rfind("usage: egascene [--help] [--version]\n", 0), 0u) << r.out;
   for (const cli::Option &o : cli::option_table()) EXPECT_TRUE(has(r.out, std::string("\n  ") + o.name)) << o.name;
-  std::vector<const char *> settings = {"EGASCENE_DISPLAY", "EGASCENE_FPS"};
+  std::vector<const char *> settings = {"EGASCENE_DISPLAY", "EGASCENE_FPS", "EGASCENE_BEEP"};
   for (const host::Backend &b : host::backends()) {
     EXPECT_TRUE(has(r.out, std::string("\n  ") + b.name + " ")) << b.name;
-    if (std::string(b.name) == "window") settings.insert(settings.end(), {"EGASCENE_SCALE", "EGASCENE_RENDER"});
+    if (std::string(b.name) == "window")
+      settings.insert(settings.end(), {"EGASCENE_SCALE", "EGASCENE_RENDER", "EGASCENE_FONT"});
   }
   for (const char *setting : settings) EXPECT_TRUE(has(r.out, std::string("\n  ") + setting + " ")) << setting;
-  for (const char *key : {"Esc", "F1 or ;", "F6 or @", "Up or H", "Right or M"}) EXPECT_TRUE(has(r.out, key)) << key;
+  for (const char *key : {"Esc", "F1 or ;", "F6 or @", "Up or H", "Right or M", "Pause, Alt+F11", "Scroll Lock,",
+                          "Ctrl+F11/F12", "Shift+F11"})
+    EXPECT_TRUE(has(r.out, key)) << key;
   for (const std::string &line : lines_of(r.out)) EXPECT_LE(line.size(), 80u) << line;
 }
 

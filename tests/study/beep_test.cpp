@@ -49,22 +49,22 @@ TEST_P(BeepRules, Hold) {
 INSTANTIATE_TEST_SUITE_P(Rules, BeepRules, testing::ValuesIn(kBeepCases),
                          [](const auto &info) { return std::string(info.param.rule); });
 
-TEST(BeepSetting, OnOffOrAProblemNamed) {
+TEST(BeepSetting, OnOffOrTheInvalidValueNamed) {
   struct Case {
     const char *value;  // nullptr: unset
     bool enabled;
-    std::string problem;
+    std::string invalid;
   };
   for (const Case &c : {Case{nullptr, true, ""}, Case{"", true, ""}, Case{"on", true, ""}, Case{"off", false, ""},
-                        Case{"0", true, "EGASCENE_BEEP=0 is neither on nor off"}}) {
+                        Case{"0", true, "0"}}) {
     if (c.value) {
       setenv("EGASCENE_BEEP", c.value, 1);
     } else {
       unsetenv("EGASCENE_BEEP");
     }
-    std::string problem;
-    EXPECT_EQ(BeepRule::enabled_from_environment(&problem), c.enabled) << (c.value ? c.value : "unset");
-    EXPECT_EQ(problem, c.problem);
+    const char *invalid = nullptr;
+    EXPECT_EQ(BeepRule::enabled_from_environment(&invalid), c.enabled) << (c.value ? c.value : "unset");
+    EXPECT_EQ(invalid ? invalid : "", c.invalid);
   }
   unsetenv("EGASCENE_BEEP");
 }

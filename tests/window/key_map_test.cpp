@@ -84,6 +84,15 @@ const Case kCases[] = {
     {"ShiftF12SavesSquarePixels", {press(SDL_SCANCODE_F12, SDLK_F12, KMOD_LSHIFT)}, {}, Action::save_square_screenshot},
     {"HeldF12SavesOnce", {press(SDL_SCANCODE_F12, SDLK_F12), held(SDL_SCANCODE_F12, SDLK_F12)}, {},
      Action::save_screenshot},
+    // The study tools' keys: keys the BIOS keeps out of its buffer, and F11
+    // and F12 with modifiers.
+    {"PausePauses", {press(SDL_SCANCODE_PAUSE, SDLK_PAUSE)}, {}, Action::pause},
+    {"AltF11Pauses", {press(SDL_SCANCODE_F11, SDLK_F11, KMOD_LALT)}, {}, Action::pause},
+    {"ScrollLockSteps", {press(SDL_SCANCODE_SCROLLLOCK, SDLK_SCROLLLOCK)}, {}, Action::step},
+    {"AltF12Steps", {press(SDL_SCANCODE_F12, SDLK_F12, KMOD_LALT)}, {}, Action::step},
+    {"CtrlF11Slower", {press(SDL_SCANCODE_F11, SDLK_F11, KMOD_LCTRL)}, {}, Action::slower},
+    {"CtrlF12Faster", {press(SDL_SCANCODE_F12, SDLK_F12, KMOD_RCTRL)}, {}, Action::faster},
+    {"ShiftF11TogglesTheOverlay", {press(SDL_SCANCODE_F11, SDLK_F11, KMOD_LSHIFT)}, {}, Action::toggle_overlay},
 };
 
 class KeyWords : public testing::TestWithParam<Case> {};
@@ -104,5 +113,26 @@ TEST_P(KeyWords, AsTheBiosGivesThem) {
 
 INSTANTIATE_TEST_SUITE_P(Table, KeyWords, testing::ValuesIn(kCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Held, the step key steps on; a held toggle would flip back and forth.
+TEST(StudyKeys, OnlyTheStepKeyActsAgainWhenHeld) {
+  struct Held {
+    SDL_Scancode scancode;
+    SDL_Keycode keycode;
+    Uint16 mod;
+    int actions;  // of a press and two repeats
+  };
+  for (Held h : {Held{SDL_SCANCODE_SCROLLLOCK, SDLK_SCROLLLOCK, KMOD_NONE, 3}, Held{SDL_SCANCODE_PAUSE, SDLK_PAUSE, KMOD_NONE, 1},
+                 Held{SDL_SCANCODE_F11, SDLK_F11, KMOD_LCTRL, 1}, Held{SDL_SCANCODE_F11, SDLK_F11, KMOD_LSHIFT, 1}}) {
+    window::KeyReader reader;
+    int actions = 0;
+    for (bool repeat : {false, true, true}) {
+      window::Typed t = reader.key_down(SDL_Keysym{h.scancode, h.keycode, h.mod, 0}, repeat);
+      EXPECT_EQ(t.count, 0);
+      actions += t.action != Action::none;
+    }
+    EXPECT_EQ(actions, h.actions) << SDL_GetScancodeName(h.scancode);
+  }
+}
 
 }  // namespace

@@ -51,6 +51,8 @@ const Setting kSettings[] = {
      std::to_string(host::Pacer::kDefaultFps)},
     {"EGASCENE_SCALE", "window", "even (every line equally thick) or nearest", "even"},
     {"EGASCENE_RENDER", "window", "auto, gpu or cpu: who stretches the picture", "auto"},
+    {"EGASCENE_BEEP", nullptr, "on or off: the beep for a key lost to the full buffer", "on"},
+    {"EGASCENE_FONT", "window", "the TrueType file of the overlay's text", "DejaVu Sans Mono"},
 };
 
 bool built_with(const char *display) {
@@ -82,7 +84,14 @@ const char kKeys[] =
     "  Down or P         slow down by 0.1, never below 0\n"
     "  Left or K         turn the cursor left\n"
     "  Right or M        turn the cursor right\n"
-    "  any other key     nothing\n";
+    "  any other key     nothing\n"
+    "\n"
+    "study keys (window), never read by the program:\n"
+    "  Pause, Alt+F11    pause: the next key typed ends it and is swallowed\n"
+    "  Scroll Lock,      one frame, then hold; keys typed meanwhile wait in the\n"
+    "  Alt+F12           buffer for the next frame\n"
+    "  Ctrl+F11/F12      pace halved, doubled: 1 frame a second to unpaced\n"
+    "  Shift+F11         the state overlay and its map beside the picture\n";
 
 }  // namespace
 

@@ -44,7 +44,11 @@ void status_lines(const Status &s, Content *c) {
     case FrameGate::Mode::running: line(c, kBright, "frame %lld  running", frame); break;
     case FrameGate::Mode::paused: line(c, kHeld, "frame %lld  paused: next key resumes", frame); break;
     case FrameGate::Mode::stepping:
-      line(c, kHeld, "frame %lld  stepping, %d frame%s due", frame, s.steps_due, s.steps_due == 1 ? "" : "s");
+      if (s.steps_due == 0) {
+        line(c, kHeld, "frame %lld  stepping", frame);
+      } else {
+        line(c, kHeld, "frame %lld  stepping, %d frame%s due", frame, s.steps_due, s.steps_due == 1 ? "" : "s");
+      }
       break;
   }
   char target[24], measured[24];

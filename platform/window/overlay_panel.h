@@ -1,0 +1,52 @@
+// The study overlay in the window: a panel at the right of the picture with
+// the overlay's text above and its map below, painted into 32-bit pixels.
+// No SDL types here: the layout and the painting are tested on their own.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/host/overlay.h"
+#include "platform/window/layout.h"
+
+namespace window {
+
+// One monospaced font at one size: each glyph's coverage (0 to 255) in a
+// cell `advance` wide and `line_height` high, the baseline where the font
+// puts it.
+struct Glyphs {
+  int advance = 0, line_height = 0;
+  std::vector<std::uint32_t> code_points;  // the glyphs held, in order
+  std::vector<std::uint8_t> coverage;      // advance * line_height bytes per glyph
+  bool empty() const { return code_points.empty(); }
+  // The glyph for a code point; '?' for one it lacks; -1 without glyphs.
+  int index_of(std::uint32_t code_point) const;
+};
+
+// The code points the overlay's text uses: printable ASCII and the degree sign.
+std::vector<std::uint32_t> overlay_code_points();
+
+struct Split {
+  Rect picture;
+  Rect panel;  // empty without the overlay
+};
+
+// The panel's width for a window `h` pixels high.
+int panel_width(int h);
+// Where the picture (4:3, centred in what is left) and the panel go in an
+// output of `w` x `h`.
+Split split(int w, int h, bool overlay);
+
+// The width of one character for the panel's text: kLineChars of them fill
+// the panel between its margins.
+int text_advance(const Rect &panel);
+
+// Paints `content` over the whole panel, `pixels` being the panel's top-left
+// pixel in a buffer `pitch` pixels wide. Without glyphs only the map shows.
+void paint_panel(const host::overlay::Content &content, const Glyphs &glyphs, const Rect &panel, std::uint32_t *pixels,
+                 int pitch);
+
+// Where the map square lies in a panel: below the text, as wide as fits.
+Rect map_square(const Rect &panel, const Glyphs &glyphs);
+
+}  // namespace window

@@ -1,0 +1,123 @@
+#include "platform/window/window_study.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "platform/window/overlay_font.h"
+
+namespace window {
+
+void WindowStudy::open(SDL_Window *window, SDL_Renderer *renderer) {
+  window_ = window;
+  renderer_ = renderer;
+  if (!content_) content_ = std::make_unique<host::overlay::Content>();
+  fresh_ = false;
+}
+
+void WindowStudy::close() {
+  if (texture_) SDL_DestroyTexture(texture_);
+  texture_ = nullptr;
+  texture_w_ = texture_h_ = 0;
+  beep_.close();
+  glyphs_ = Glyphs{};
+  glyphs_advance_ = 0;
+  release_fonts();
+  window_ = nullptr;
+  renderer_ = nullptr;
+}
+
+bool WindowStudy::act(Action action) {
+  const int fps = study_.fps();
+  switch (action) {
+    case Action::pause: study_.press(host::StudyKey::pause); break;
+    case Action::step: study_.press(host::StudyKey::step); break;
+    case Action::slower: study_.press(host::StudyKey::slower); break;
+    case Action::faster: study_.press(host::StudyKey::faster); break;
+    case Action::toggle_overlay: {
+      overlay_ = !overlay_ && host::overlay::has_builder();
+      fresh_ = false;
+      // A window of its own size grows by the panel, so the picture keeps
+      // its size; full screen or maximised, the picture makes room.
+      if (window_ && !(SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED))) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        if (overlay_) {
+          // Lower, where the wider window would not fit the desktop.
+          SDL_Rect usable{0, 0, w + panel_width(h), h};
+          SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &usable);
+          const int wide = w + panel_width(h);
+          if (wide > usable.w) h = static_cast<int>(static_cast<long long>(h) * usable.w / wide);
+          w = std::min(wide, usable.w);
+          int x = 0, y = 0;
+          SDL_GetWindowPosition(window_, &x, &y);
+          if (x + w > usable.x + usable.w) SDL_SetWindowPosition(window_, std::max(usable.x, usable.x + usable.w - w), y);
+        } else {
+          w = std::max(320, w - panel_width(h));
+        }
+        SDL_SetWindowSize(window_, w, h);
+      }
+      return true;
+    }
+    default: return false;
+  }
+  // Vsync would hold an unpaced run to the display's rate.
+  if (renderer_ && (study_.fps() > 0) != (fps > 0)) SDL_RenderSetVSync(renderer_, study_.fps() > 0 ? 1 : 0);
+  return false;
+}
+
+void WindowStudy::type(const Typed &typed) {
+  if (study_.type(typed.words, typed.count)) beep_.play();
+}
+
+void WindowStudy::refresh() {
+  if (!overlay_ || !content_) return;
+  fresh_ = host::overlay::build(study_.status(), content_.get());
+}
+
+const Glyphs &WindowStudy::glyphs_for(const Rect &panel) {
+  const int advance = text_advance(panel);
+  if (advance == glyphs_advance_ || font_failed_) return glyphs_;
+  glyphs_advance_ = advance;
+  std::string why;
+  if (!load_glyphs(advance, &glyphs_, &why)) {
+    font_failed_ = true;
+    glyphs_ = Glyphs{};
+    std::fprintf(stderr, "egascene: the overlay shows its map alone: %s\n", why.c_str());
+  }
+  return glyphs_;
+}
+
+bool WindowStudy::paint_on_surface(SDL_Surface *surface, const Rect &panel, bool all) {
+  if (!overlay_ || panel.w <= 0 || !content_ || (!fresh_ && !all)) return false;
+  paint_panel(*content_, glyphs_for(panel), panel, static_cast<std::uint32_t *>(surface->pixels), surface->pitch / 4);
+  fresh_ = false;
+  return true;
+}
+
+void WindowStudy::paint_with_renderer(const Rect &panel) {
+  if (!overlay_ || panel.w <= 0 || !content_ || !renderer_) return;
+  bool repaint = fresh_;
+  if (!texture_ || texture_w_ != panel.w || texture_h_ != panel.h) {
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, panel.w, panel.h);
+    texture_w_ = panel.w;
+    texture_h_ = panel.h;
+    repaint = true;
+    if (!texture_) return;
+  }
+  if (repaint) {
+    void *texels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture_, nullptr, &texels, &pitch) == 0) {
+      paint_panel(*content_, glyphs_for(panel), Rect{0, 0, panel.w, panel.h}, static_cast<std::uint32_t *>(texels),
+                  pitch / 4);
+      SDL_UnlockTexture(texture_);
+      fresh_ = false;
+    }
+  }
+  SDL_Rect dst{panel.x, panel.y, panel.w, panel.h};
+  SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+}
+
+}  // namespace window

@@ -1,0 +1,63 @@
+// The study tools in the window: pause, step and pace through the shared
+// frame gate, the full-buffer beep as a tone, and the overlay panel at the
+// right of the picture (the page itself is never touched).
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <memory>
+
+#include "platform/host/study.h"
+#include "platform/window/beep_sound.h"
+#include "platform/window/key_map.h"
+#include "platform/window/overlay_panel.h"
+
+namespace window {
+
+class WindowStudy {
+ public:
+  explicit WindowStudy(int fps) : study_(fps, host::BeepRule::enabled_from_environment()) {}
+
+  // `renderer` null: the window surface is drawn on.
+  void open(SDL_Window *window, SDL_Renderer *renderer);
+  void close();
+
+  host::Study &study() { return study_; }
+  // A study key's action; true when the layout changed (the overlay shown
+  // or hidden).
+  bool act(Action action);
+  // The words a key typed, for the program (or swallowed by a pause).
+  void type(const Typed &typed);
+
+  bool overlay() const { return overlay_; }
+  // Content made that the panel does not show yet.
+  bool panel_due() const { return overlay_ && fresh_; }
+  Split layout(int w, int h) const { return split(w, h, overlay_); }
+  // The overlay's content made anew: only between two frames, when the world
+  // is still.
+  void refresh();
+  // The panel on the window surface (in `panel`), painted when its content
+  // changed or `all`; true when it was.
+  bool paint_on_surface(SDL_Surface *surface, const Rect &panel, bool all);
+  // The panel through the renderer, before it presents.
+  void paint_with_renderer(const Rect &panel);
+
+ private:
+  // Glyphs for the panel's width; none (the map alone) when no font loads.
+  const Glyphs &glyphs_for(const Rect &panel);
+
+  host::Study study_;
+  BeepSound beep_;
+  SDL_Window *window_ = nullptr;
+  SDL_Renderer *renderer_ = nullptr;
+  SDL_Texture *texture_ = nullptr;  // the panel, through the renderer
+  int texture_w_ = 0, texture_h_ = 0;
+  bool overlay_ = false;
+  bool fresh_ = false;  // content made since the panel was last painted
+  std::unique_ptr<host::overlay::Content> content_;
+  Glyphs glyphs_;
+  int glyphs_advance_ = 0;
+  bool font_failed_ = false;
+};
+
+}  // namespace window
