@@ -3,7 +3,6 @@
 // stepping act at the next one, the overlay sits beside the page and leaves
 // it alone, and a key lost to the full buffer beeps.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -175,42 +174,6 @@ TEST_F(StudyWindow, EachStepIsOneFrameAndKeysTypedMeanwhileActAtTheNext) {
   EXPECT_EQ(wait_for(page_after(7, 3)), "");
 }
 
-struct Png {
-  int width = 0, height = 0;
-  std::vector<std::uint8_t> indices;
-};
-
-bool read_indexed(FILE *f, Png *p) {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    return false;
-  }
-  png_init_io(png, f);
-  png_read_info(png, info);
-  bool indexed = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE;
-  if (indexed) {
-    png_set_packing(png);
-    p->width = static_cast<int>(png_get_image_width(png, info));
-    p->height = static_cast<int>(png_get_image_height(png, info));
-    png_read_update_info(png, info);
-    p->indices.resize(static_cast<std::size_t>(p->width) * p->height);
-    for (int y = 0; y < p->height; y++) png_read_row(png, p->indices.data() + y * p->width, nullptr);
-  }
-  png_destroy_read_struct(&png, &info, nullptr);
-  return indexed;
-}
-
-Png read_indexed_png(const std::string &path) {
-  Png p;
-  FILE *f = fopen(path.c_str(), "rb");
-  if (!f) return p;
-  if (!read_indexed(f, &p)) p = Png{};
-  fclose(f);
-  return p;
-}
-
 // Pixels in the panel that are neither its background nor black: its text
 // and its map.
 int panel_ink(const Image &image) {
@@ -222,16 +185,6 @@ int panel_ink(const Image &image) {
       ink += c != 0 && c != 0x141414;
     }
   return ink;
-}
-
-std::string errors_of(const std::string &dir) {
-  std::string all;
-  for (const auto &entry : fs::directory_iterator(dir)) {
-    if (entry.path().string().find("-errors.txt") == std::string::npos) continue;
-    std::ifstream in(entry.path());
-    all += std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  return all;
 }
 
 TEST_F(StudyWindow, OverlayBesideThePictureLeavesThePageAsItIs) {
@@ -248,14 +201,13 @@ TEST_F(StudyWindow, OverlayBesideThePictureLeavesThePageAsItIs) {
   // F12 saves the page, not the window.
   key("F12");
   const std::string saved = dir_ + "/egascene-0001.png";
-  auto deadline = Clock::now() + kPatience;
-  while (!fs::exists(saved) && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  Png png = read_indexed_png(saved);
+  ASSERT_TRUE(xtest::wait_for_file(saved));
+  xtest::Png png = xtest::read_png(saved);
   EXPECT_EQ(png.width, 640);
   EXPECT_TRUE(png.indices == rest) << "the saved picture is the bare page";
   key("shift+F11");
   EXPECT_EQ(wait_for(rest, false), "") << "the overlay gone";
-  EXPECT_EQ(errors_of(dir_), "egascene: saved egascene-0001.png (640 x 350)\n");
+  EXPECT_EQ(program_->errors(), "egascene: saved egascene-0001.png (640 x 350)\n");
 }
 
 TEST_F(StudyWindow, WithoutItsFontTheOverlayShowsTheMapAndSaysWhy) {
@@ -265,7 +217,7 @@ TEST_F(StudyWindow, WithoutItsFontTheOverlayShowsTheMapAndSaysWhy) {
   ASSERT_EQ(wait_for(page_after(2), true), "");
   Image with = xtest::capture(screen_, id_);
   EXPECT_GT(panel_ink(with), 500) << "the map";
-  EXPECT_EQ(errors_of(dir_),
+  EXPECT_EQ(program_->errors(),
             "egascene: the overlay shows its map alone: /nonexistent/font.ttf: Couldn't open /nonexistent/font.ttf\n");
 }
 

@@ -1,7 +1,6 @@
 // The program in a window on a virtual X server, as a user meets it: the
 // picture, keys typed into the window, screenshots, and every way it ends.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -297,51 +296,6 @@ INSTANTIATE_TEST_SUITE_P(Ways, WindowEnds,
                                          Ending{"CtrlC", 0, "ctrl+c"}, Ending{"CtrlBreak", 0, "ctrl+Pause"}),
                          [](const auto &info) { return std::string(info.param.name); });
 
-struct Png {
-  int width = 0, height = 0;
-  png_uint_32 per_x = 0, per_y = 0;
-  std::vector<std::uint8_t> indices;
-};
-
-bool read_png_from(FILE *f, Png *p) {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    return false;
-  }
-  png_init_io(png, f);
-  png_read_info(png, info);
-  bool indexed = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE;
-  if (indexed) {
-    png_set_packing(png);  // one byte per index
-    int unit = 0;
-    png_get_pHYs(png, info, &p->per_x, &p->per_y, &unit);
-    p->width = static_cast<int>(png_get_image_width(png, info));
-    p->height = static_cast<int>(png_get_image_height(png, info));
-    png_read_update_info(png, info);
-    p->indices.resize(static_cast<std::size_t>(p->width) * p->height);
-    for (int y = 0; y < p->height; y++) png_read_row(png, p->indices.data() + y * p->width, nullptr);
-  }
-  png_destroy_read_struct(&png, &info, nullptr);
-  return indexed;
-}
-
-Png read_png(const std::string &path) {
-  Png p;
-  FILE *f = fopen(path.c_str(), "rb");
-  if (!f) return p;
-  if (!read_png_from(f, &p)) p = Png{};
-  fclose(f);
-  return p;
-}
-
-bool wait_for_file(const std::string &path) {
-  auto deadline = Clock::now() + kPatience;
-  while (!fs::exists(path) && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  return fs::exists(path);
-}
-
 // "" once the window's title is `title`, else the last title seen.
 std::string wait_for_title(const VirtualScreen &screen, const std::string &id, const std::string &title) {
   std::string seen;
@@ -360,17 +314,17 @@ TEST_F(Window, F12SavesTheVisiblePageAsNumberedIndexedPngs) {
   start();
   ASSERT_EQ(wait_for_picture(scene_at_rest()), "");
   key("F12");
-  ASSERT_TRUE(wait_for_file(dir.path() + "/egascene-0001.png"));
+  ASSERT_TRUE(xtest::wait_for_file(dir.path() + "/egascene-0001.png"));
   EXPECT_EQ(wait_for_title(screen, id, "egascene: saved egascene-0001.png"), "");
   EXPECT_EQ(wait_for_title(screen, id, "egascene"), "") << "the title comes back";
   key("F1");
   ASSERT_EQ(wait_for_picture(scene_after_f1()), "");
   key("F12");
-  ASSERT_TRUE(wait_for_file(dir.path() + "/egascene-0002.png"));
+  ASSERT_TRUE(xtest::wait_for_file(dir.path() + "/egascene-0002.png"));
   EXPECT_EQ(wait_for_title(screen, id, "egascene: saved egascene-0002.png"), "");
 
-  Png first = read_png(dir.path() + "/egascene-0001.png");
-  Png second = read_png(dir.path() + "/egascene-0002.png");
+  xtest::Png first = xtest::read_png(dir.path() + "/egascene-0001.png");
+  xtest::Png second = xtest::read_png(dir.path() + "/egascene-0002.png");
   EXPECT_EQ(first.width, 640);
   EXPECT_EQ(first.height, 350);
   EXPECT_EQ(first.per_x, 48u) << "pixels 1 : 1.37, as pHYs";
@@ -389,9 +343,9 @@ TEST_F(Window, ShiftF12SavesASquarePixelPicture) {
   start();
   ASSERT_EQ(wait_for_picture(scene_at_rest()), "");
   key("shift+F12");
-  ASSERT_TRUE(wait_for_file(dir.path() + "/egascene-square-0001.png"));
+  ASSERT_TRUE(xtest::wait_for_file(dir.path() + "/egascene-square-0001.png"));
   EXPECT_EQ(wait_for_title(screen, id, "egascene: saved egascene-square-0001.png"), "");
-  Png square = read_png(dir.path() + "/egascene-square-0001.png");
+  xtest::Png square = xtest::read_png(dir.path() + "/egascene-square-0001.png");
   ASSERT_EQ(square.width, 640);
   ASSERT_EQ(square.height, 480);
   EXPECT_EQ(square.per_x, square.per_y) << "square pixels";

@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <fcntl.h>
+#include <png.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -302,6 +304,53 @@ std::vector<std::uint8_t> expected_page(int frames, const std::vector<KeyAt> &ke
   waitpid(pid, &ws, 0);
   if (got != page.size() || status_of(ws) != 0) throw std::runtime_error("the headless run gave no page");
   return page;
+}
+
+namespace {
+
+bool read_png_from(FILE *f, Png *p) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  png_init_io(png, f);
+  png_read_info(png, info);
+  bool indexed = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE;
+  if (indexed) {
+    png_set_packing(png);  // one byte per index
+    int unit = 0;
+    png_uint_32 per_x = 0, per_y = 0;
+    png_get_pHYs(png, info, &per_x, &per_y, &unit);
+    p->per_x = per_x;
+    p->per_y = per_y;
+    p->width = static_cast<int>(png_get_image_width(png, info));
+    p->height = static_cast<int>(png_get_image_height(png, info));
+    png_read_update_info(png, info);
+    p->indices.resize(static_cast<std::size_t>(p->width) * p->height);
+    for (int y = 0; y < p->height; y++) png_read_row(png, p->indices.data() + y * p->width, nullptr);
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  return indexed;
+}
+
+}  // namespace
+
+Png read_png(const std::string &path) {
+  Png p;
+  FILE *f = fopen(path.c_str(), "rb");
+  if (!f) return p;
+  if (!read_png_from(f, &p)) p = Png{};
+  fclose(f);
+  return p;
+}
+
+bool wait_for_file(const std::string &path, double timeout_s) {
+  auto deadline = Clock::now() + std::chrono::duration<double>(timeout_s);
+  while (!std::filesystem::exists(path) && Clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  return std::filesystem::exists(path);
 }
 
 std::uint32_t rgb_of(int index) {

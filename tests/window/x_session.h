@@ -94,6 +94,17 @@ struct KeyAt {
 };
 std::vector<std::uint8_t> expected_page(int frames, const std::vector<KeyAt> &keys = {});
 
+// An indexed PNG as the program writes them: its size, pixel shape (pHYs)
+// and palette indices; empty when the file is missing or not indexed.
+struct Png {
+  int width = 0, height = 0;
+  unsigned per_x = 0, per_y = 0;
+  std::vector<std::uint8_t> indices;
+};
+Png read_png(const std::string &path);
+// Whether `path` exists within a patient wait.
+bool wait_for_file(const std::string &path, double timeout_s = 15);
+
 // 0xRRGGBB of a palette index.
 std::uint32_t rgb_of(int index);
 
