@@ -98,6 +98,7 @@ double time_batch(const Case &c, std::int64_t n, std::string *error) {
   auto start = std::chrono::steady_clock::now();
   c.repeat(n);
   auto end = std::chrono::steady_clock::now();
+  if (c.finish) c.finish();
   if (c.check && error->empty()) *error = c.check();
   return std::chrono::duration<double>(end - start).count();
 }
@@ -196,6 +197,7 @@ void add(const std::string &name, Case work) {
     if (work.prepare) work.prepare();
     const benchmark::IterationCount n = state.max_iterations;
     while (state.KeepRunningBatch(n)) work.repeat(n);
+    if (work.finish) work.finish();
     if (work.check) {
       std::string error = work.check();
       if (!error.empty()) state.SkipWithError(error.c_str());

@@ -16,15 +16,17 @@ namespace figures {
 
 enum class Per { call, item };
 
-// A piece of work measured by repeating it. `prepare` runs before every batch,
-// outside the timing (the other case of a pair may have changed shared state);
-// `check` runs after every batch and names what went wrong, empty when all is
-// well; `items` counts what one repetition does (pixels, bytes), 0 for none.
+// A piece of work measured by repeating it. `prepare` runs before every batch
+// and `finish` after it, outside the timing (the other case of a pair shares
+// the state they set up and put back); `check` runs after every batch and
+// names what went wrong, empty when all is well; `items` counts what one
+// repetition does (pixels, bytes), 0 for none.
 struct Case {
   std::function<void(std::int64_t)> repeat;  // the work, n times over
   std::int64_t items = 0;
   std::function<void()> prepare = {};
   std::function<std::string()> check = {};
+  std::function<void()> finish = {};
 };
 
 // `body` n times in a loop of its own, so that no call through a pointer is

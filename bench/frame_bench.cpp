@@ -42,7 +42,7 @@ const bool registered = [] {
   static const replay::Options no_outputs;
   static replay::Recorder recorder(no_outputs, "", std::numeric_limits<std::int64_t>::max());
   figures::add("BM_FrameReplayed", {scene::frames, 0, [start] { start(&recorder); }, still});
-  figures::compare("BM_Frame", "BM_MemsetPage", figures::Per::call, 2.0);
+  figures::compare("BM_Frame", "BM_MemsetPage", figures::Per::call, 1.1);
   // At least 0.95 times the frames a second of the bare loop.
   figures::compare("BM_FrameReplayed", "BM_Frame", figures::Per::call, 1 / 0.95);
   return true;

@@ -28,7 +28,82 @@ struct State {
   int32_t flips;
 } g = {false, grOk, 0, 0, 0, 15, 15, false, nullptr, 0};
 
-void clear_page(int page) { surface::clear(page, 0, surface::kHeight - 1, 0, surface::kWidth - 1); }
+constexpr int kWidth = surface::kWidth, kHeight = surface::kHeight;
+
+// What was drawn on each page since it was last cleared, so that clearing it
+// costs what was drawn rather than the page: on row y at most the columns
+// first[y] to last[y] (first > last: none), all of it on rows top to bottom
+// (top > bottom: nothing), or anything anywhere once `whole`. A drawing call
+// notes the box of its points, which holds every pixel it paints.
+struct Drawn {
+  bool whole;
+  int16_t top, bottom;
+  int16_t first[kHeight], last[kHeight];
+} drawn[2];
+
+// Clearing row by row costs about this much more a row than its pixels, in
+// pixels of one clear of the whole page (a call, and on the adapter the masks
+// at both ends of the run).
+constexpr int32_t kRowCost = 256;
+constexpr int32_t kPagePixels = (int32_t)kWidth * kHeight;
+
+void nothing_drawn(Drawn &d, int top, int bottom) {
+  for (int y = top; y <= bottom; y++) {
+    d.first[y] = kWidth;
+    d.last[y] = -1;
+  }
+  d.whole = false;
+  d.top = kHeight;
+  d.bottom = -1;
+}
+
+void clear_page(int page) {
+  surface::clear(page, 0, kHeight - 1, 0, kWidth - 1);
+  nothing_drawn(drawn[page], 0, kHeight - 1);
+}
+
+// The box from (x_lo, y_lo) to (x_hi, y_hi) may be drawn on `page`.
+void note(int page, int32_t x_lo, int32_t y_lo, int32_t x_hi, int32_t y_hi) {
+  Drawn &d = drawn[page];
+  if (x_lo < 0) x_lo = 0;
+  if (y_lo < 0) y_lo = 0;
+  if (x_hi > kWidth - 1) x_hi = kWidth - 1;
+  if (y_hi > kHeight - 1) y_hi = kHeight - 1;
+  if (d.whole || x_lo > x_hi || y_lo > y_hi) return;
+  int32_t rows = y_hi - y_lo + 1;
+  if ((x_hi - x_lo + 1 + kRowCost) * rows >= kPagePixels) {  // its rows alone cost a whole clear
+    d.whole = true;
+    return;
+  }
+  if (y_lo < d.top) d.top = (int16_t)y_lo;
+  if (y_hi > d.bottom) d.bottom = (int16_t)y_hi;
+  int16_t lo = (int16_t)x_lo, hi = (int16_t)x_hi;
+  for (int32_t y = y_lo; y <= y_hi; y++) {  // without branches, so that it vectorises
+    d.first[y] = d.first[y] < lo ? d.first[y] : lo;
+    d.last[y] = d.last[y] > hi ? d.last[y] : hi;
+  }
+}
+
+// Clears what was drawn on the page since it was last cleared: the runs of
+// its rows, or the whole page where that costs less.
+void clear_drawn(int page) {
+  Drawn &d = drawn[page];
+  if (d.whole) {
+    clear_page(page);
+    return;
+  }
+  if (d.top > d.bottom) return;  // nothing drawn since
+  int32_t cost = 0;
+  for (int y = d.top; y <= d.bottom; y++) {
+    if (d.first[y] <= d.last[y]) cost += d.last[y] - d.first[y] + 1 + kRowCost;
+  }
+  if (cost >= kPagePixels) {
+    clear_page(page);
+    return;
+  }
+  surface::clear_rows(page, d.top, d.bottom, d.first, d.last);
+  nothing_drawn(d, d.top, d.bottom);
+}
 
 // Both pages black, page 0 active and visible, the default colours.
 void start_mode() {
@@ -143,7 +218,7 @@ void setvisualpage(int16_t page) {
 void cleardevice(void) {
   g.last_call_set_active = false;
   if (!g.running) return;
-  clear_page(g.active);
+  clear_drawn(g.active);
 }
 
 void setcolor(int16_t color) {
@@ -167,9 +242,10 @@ void setfillstyle(int16_t pattern, int16_t color) {
 
 namespace graph_core {
 
-bool begin_line(Pen *pen) {
+bool begin_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, Pen *pen) {
   g.last_call_set_active = false;
   if (!g.running) return false;
+  note(g.active, x1 < x2 ? x1 : x2, y1 < y2 ? y1 : y2, x1 < x2 ? x2 : x1, y1 < y2 ? y2 : y1);
   *pen = Pen{g.active, g.colour, g.fill_colour};
   return true;
 }
@@ -178,6 +254,15 @@ bool begin_fill(int16_t numpoints, const int16_t *polypoints, Pen *pen) {
   g.last_call_set_active = false;
   if (!g.running || numpoints < 2 || numpoints > raster::kMaxPoints) return false;
   if (g.hooks) g.hooks->on_fill(polypoints, numpoints, g.fill_colour, g.colour);
+  int32_t x_lo = polypoints[0], x_hi = x_lo, y_lo = polypoints[1], y_hi = y_lo;
+  for (int i = 1; i < numpoints; i++) {
+    int32_t x = polypoints[2 * i], y = polypoints[2 * i + 1];
+    if (x < x_lo) x_lo = x;
+    if (x > x_hi) x_hi = x;
+    if (y < y_lo) y_lo = y;
+    if (y > y_hi) y_hi = y;
+  }
+  note(g.active, x_lo, y_lo, x_hi, y_hi);
   *pen = Pen{g.active, g.colour, g.fill_colour};
   return true;
 }

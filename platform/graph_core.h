@@ -16,8 +16,9 @@ struct Pen {
   uint8_t colour, fill_colour;
 };
 
-// The state and argument rules of line; false when nothing is drawn.
-bool begin_line(Pen *pen);
+// The state and argument rules of line; false when nothing is drawn. The
+// page notes where the line may draw.
+bool begin_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, Pen *pen);
 // The same for fillpoly, whose hooks learn of the fill here.
 bool begin_fill(int16_t numpoints, const int16_t *polypoints, Pen *pen);
 
@@ -25,7 +26,7 @@ bool begin_fill(int16_t numpoints, const int16_t *polypoints, Pen *pen);
 template <class Device>
 void line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   Pen pen;
-  if (!begin_line(&pen)) return;
+  if (!begin_line(x1, y1, x2, y2, &pen)) return;
   auto sink = Device::sink(pen.page, pen.colour);
   raster::draw_line(x1, y1, x2, y2, sink);
 }

@@ -32,8 +32,11 @@ struct FloorDiv {
 };
 
 inline FloorDiv floor_div(uint32_t magnitude, bool negative, uint32_t d) {
-  uint32_t q = magnitude / d;
-  uint32_t r = magnitude % d;
+  uint32_t q = 0, r = magnitude;  // the usual case on the page, no division needed
+  if (magnitude >= d) {
+    q = magnitude / d;
+    r = magnitude % d;
+  }
   if (!negative) return {(int32_t)q, r};
   if (r == 0) return {-(int32_t)q, 0};
   return {-(int32_t)q - 1, d - r};
@@ -262,7 +265,9 @@ inline void fill_run(int32_t y, int32_t left_key, int32_t right_key, Sink &sink)
 }
 
 // Rows [y, end) crossed by exactly two crossings, as every row of a convex
-// polygon is: no sorting, the smaller key first.
+// polygon is: no sorting, the smaller key first. Both keys lie in
+// [0, 2 kWidth - 1] (crossings on the page, or standing in for one beside
+// it, see beside), so the run needs no clipping.
 template <class Sink>
 RASTER_ROW_LOOP void fill_between(Crossing &crossing_a, Crossing &crossing_b, int32_t y, int32_t end,
                                   Sink &sink) {
@@ -272,14 +277,18 @@ RASTER_ROW_LOOP void fill_between(Crossing &crossing_a, Crossing &crossing_b, in
     int32_t ka = key(a), kb = key(b);
     next_row(a);
     next_row(b);
-    if (ka <= kb) {
-      fill_run(y, ka, kb, sink);
-    } else {
-      fill_run(y, kb, ka, sink);
-    }
+    int32_t left = ka <= kb ? ka : kb, right = ka <= kb ? kb : ka;
+    int32_t from = (left >> 1) + (left & 1), to = right >> 1;
+    if (from <= to) sink.span(y, from, to);
   }
   crossing_a = a;
   crossing_b = b;
+}
+
+// Paired with a crossing on the page, one left of the page paints as one at
+// column 0 would, and one right of it as one just short of column kWidth.
+inline Crossing beside(int32_t side) {
+  return side == kLeft ? Crossing{0, 0, 1, 0, 0} : Crossing{kWidth - 1, 1, 2, 0, 0};
 }
 
 // Rows [y, end) crossed by two edges of which one at least lies beside the
@@ -290,8 +299,8 @@ void fill_beside(Edge &edge_a, Edge &edge_b, int32_t y, int32_t end, Sink &sink)
     int32_t stop = end;
     int32_t side_a = side_at(edge_a, y, &stop), side_b = side_at(edge_b, y, &stop);
     if (side_a == kOnPage || side_b == kOnPage) {
-      Crossing a = side_a == kOnPage ? edge_a.c : standing(side_a);
-      Crossing b = side_b == kOnPage ? edge_b.c : standing(side_b);
+      Crossing a = side_a == kOnPage ? edge_a.c : beside(side_a);
+      Crossing b = side_b == kOnPage ? edge_b.c : beside(side_b);
       fill_between(a, b, y, stop, sink);
       if (side_a == kOnPage) edge_a.c = a;
       if (side_b == kOnPage) edge_b.c = b;

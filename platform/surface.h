@@ -23,6 +23,9 @@ void leave();
 
 // Rows y_first..y_last of `page`, columns x_first..x_last in each, to colour 0.
 void clear(int page, int y_first, int y_last, int x_first, int x_last);
+// Of rows y_first..y_last of `page`, row y from column first[y] to last[y]
+// to colour 0 (none where first[y] > last[y]).
+void clear_rows(int page, int y_first, int y_last, const int16_t *first, const int16_t *last);
 // `page` becomes the one on the screen.
 void show(int page);
 

@@ -119,6 +119,14 @@ void surface::clear(int page, int y_first, int y_last, int x_first, int x_last) 
   for (int y = y_first; y <= y_last; y++) write_span(base, y, x_first, x_last);
 }
 
+void surface::clear_rows(int page, int y_first, int y_last, const int16_t *first, const int16_t *last) {
+  prepare_planes(0);
+  uint16_t base = screen::page_offset((int16_t)page);
+  for (int y = y_first; y <= y_last; y++) {
+    if (first[y] <= last[y]) write_span(base, y, first[y], last[y]);
+  }
+}
+
 void surface::show(int page) {
   bios::show_video_page((uint8_t)page);
   if (d.paced) wait_for_retrace();

@@ -96,6 +96,13 @@ void surface::clear(int page, int y_first, int y_last, int x_first, int x_last) 
   for (; rows; rows--, row += kWidth) std::memset(row + x_first, 0, static_cast<std::size_t>(x_last - x_first + 1));
 }
 
+void surface::clear_rows(int page, int y_first, int y_last, const int16_t *first, const int16_t *last) {
+  for (int y = y_first; y <= y_last; y++) {
+    if (first[y] > last[y]) continue;
+    fill_run(pages[page] + y * kWidth + first[y], 0, static_cast<std::size_t>(last[y] - first[y] + 1));
+  }
+}
+
 // The place where back-ends pace; a requested quit ends the program here.
 void surface::show(int page) {
   if (display) display->show(pages[page]);
