@@ -44,22 +44,6 @@ Layout measure() {
   return fit_picture(ws.ws_col, ws.ws_row);
 }
 
-// Sends the whole frame; normally one write(2). Gives up on a terminal that
-// is gone.
-void send(std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(kOut, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EAGAIN) {
-      pollfd p{kOut, POLLOUT, 0};
-      ::poll(&p, 1, 100);
-      continue;
-    }
-    if (n <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
-
 class TerminalDisplay final : public host::Display {
  public:
   TerminalDisplay()

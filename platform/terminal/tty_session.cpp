@@ -1,10 +1,16 @@
 #include "platform/terminal/tty_session.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
+
+#include "platform/host/host.h"
 
 namespace terminal {
 namespace {
@@ -24,9 +30,19 @@ constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQU
                                  SIGXCPU, SIGXFSZ, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF};
 constexpr int kSignalSlots = 65;
 
+// Leaving, the terminal gets this long to take the bytes that give it back.
+constexpr int kLeaveWaitMs = 500;
+// A wait for room wakes this often to see whether a quit was asked for.
+constexpr int kRoomWakeMs = 50;
+
 // Everything the handlers touch: fixed storage, set before they are installed.
 struct Session {
   int in = -1, out = -1;
+  // The terminal opened anew for writing, non-blocking: a terminal whose
+  // output does not drain (a frozen emulator, a reader that stopped) must
+  // not hold the program in write(2), where no signal could end it. `out`
+  // itself is shared with the shell and stays as it is. -1: `out` is used.
+  int writer = -1;
   // `held`: the raw modes as the terminal reports them once set, to tell
   // when someone else changed them.
   termios saved{}, raw{}, held{};
@@ -38,22 +54,55 @@ volatile std::sig_atomic_t active = 0;
 volatile std::sig_atomic_t redraw_requested = 0;
 volatile std::sig_atomic_t continued = 0;
 
-void write_all(int fd, const char *text, std::size_t length) {
-  while (length > 0) {
-    ssize_t n = ::write(fd, text, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    text += n;
-    length -= static_cast<std::size_t>(n);
-  }
+long long now_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
-// Async-signal-safe: write(2) and tcsetattr(3) only.
-void give_back(int when) {
+// Async-signal-safe. Writes while the terminal takes the bytes and waits for
+// room while it does not: until a quit is asked for, or, `leaving`, for
+// kLeaveWaitMs at most. False when it gave up or the terminal is gone.
+bool write_all(const char *text, std::size_t length, bool leaving) {
+  const int fd = session.writer >= 0 ? session.writer : session.out;
+  const long long give_up = leaving ? now_ms() + kLeaveWaitMs : 0;
+  while (length > 0) {
+    ssize_t n = ::write(fd, text, length);
+    if (n > 0) {
+      text += n;
+      length -= static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) return false;
+    if (leaving ? now_ms() >= give_up : host::quit_requested()) return false;
+    pollfd p{fd, POLLOUT, 0};
+    if (::poll(&p, 1, kRoomWakeMs) > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL))) return false;
+  }
+  return true;
+}
+
+// Async-signal-safe: write(2), poll(2), tcflush(3) and tcsetattr(3) only.
+// The modes change at once, not once the output has drained, which a
+// terminal that takes nothing would never let happen; what was written has
+// already passed the raw modes.
+void give_back(bool discard_keys) {
   int saved_errno = errno;
-  write_all(session.out, kLeave, sizeof kLeave - 1);
-  tcsetattr(session.in, when, &session.saved);
+  write_all(kLeave, sizeof kLeave - 1, true);
+  if (discard_keys) tcflush(session.in, TCIFLUSH);
+  tcsetattr(session.in, TCSANOW, &session.saved);
   errno = saved_errno;
+}
+
+// The terminal of `out` opened anew, or -1 (then `out` itself is written).
+int open_writer(int out) {
+  char path[32];
+  std::snprintf(path, sizeof path, "/proc/self/fd/%d", out);
+  int fd = ::open(path, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0 && !isatty(fd)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
 }
 
 bool same_modes(const termios &a, const termios &b) {
@@ -70,7 +119,7 @@ bool set_raw() {
 extern "C" void on_fatal_signal(int sig, siginfo_t *info, void *) {
   if (active) {
     active = 0;
-    give_back(TCSANOW);
+    give_back(false);
   }
   sigaction(sig, &session.previous[sig], nullptr);
   // Sent by a process (or abort): deliver it again under the previous action
@@ -91,7 +140,7 @@ extern "C" void on_cont(int) { continued = 1; }
 // group without a shell, and no SIGCONT comes).
 extern "C" void on_tstp(int) {
   int saved_errno = errno;
-  if (active) give_back(TCSANOW);
+  if (active) give_back(false);
   struct sigaction stop {};
   stop.sa_handler = SIG_DFL;
   sigemptyset(&stop.sa_mask);
@@ -121,7 +170,11 @@ void install(int sig, void (*handler)(int), struct sigaction *previous) {
 
 termios raw_mode(const termios &saved) {
   termios raw = saved;
-  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  // A break (Ctrl+Break on the Linux console) is a SIGINT, as the break keys
+  // end the program in the window; read as a byte it would be a NUL, which
+  // is Ctrl+2.
+  raw.c_iflag |= BRKINT;
   raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);  // ISIG stays: Ctrl-C
   raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
@@ -164,8 +217,9 @@ bool enter_session(int in, int out, const termios &saved) {
   install(SIGTSTP, on_tstp, &session.previous_tstp);
   install(SIGCONT, on_cont, &session.previous_cont);
   continued = 0;
+  session.writer = open_writer(out);
   active = 1;
-  write_all(out, kEnter, sizeof kEnter - 1);
+  write_all(kEnter, sizeof kEnter - 1, false);
   redraw_requested = 0;
   return true;
 }
@@ -174,7 +228,9 @@ void leave_session() {
   if (!active) return;
   active = 0;
   // Unread keys belong to the picture, not to the shell that follows.
-  give_back(TCSAFLUSH);
+  give_back(true);
+  if (session.writer >= 0) ::close(session.writer);
+  session.writer = -1;
   for (int sig : kFatalSignals) sigaction(sig, &session.previous[sig], nullptr);
   sigaction(SIGWINCH, &session.previous_winch, nullptr);
   sigaction(SIGTSTP, &session.previous_tstp, nullptr);
@@ -192,9 +248,11 @@ void hold_session() {
   // In the background this stops the program (SIGTTOU) until it is in
   // front again, and continued once more.
   set_raw();
-  write_all(session.out, kEnter, sizeof kEnter - 1);
+  write_all(kEnter, sizeof kEnter - 1, false);
   redraw_requested = 1;
 }
+
+bool send(std::string_view bytes) { return active && write_all(bytes.data(), bytes.size(), false); }
 
 bool take_redraw_request() {
   if (!redraw_requested) return false;

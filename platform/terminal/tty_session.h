@@ -8,6 +8,8 @@
 
 #include <termios.h>
 
+#include <string_view>
+
 namespace terminal {
 
 // Takes the terminal of `in` (keys) and `out` (picture) over; `saved` is its
@@ -21,6 +23,12 @@ bool in_session();
 // continued, however it was stopped, or when its modes are no longer those
 // the session set. Call between frames; a redraw is then requested.
 void hold_session();
+// Writes `bytes` to the terminal, waiting while it takes nothing (output
+// stopped, a frozen emulator, a reader that stopped reading) for as long as
+// that lasts, but never past a quit request, so that SIGTERM and SIGHUP end
+// the program whatever the terminal does. False when it gave up, the
+// terminal is gone or no session is held.
+bool send(std::string_view bytes);
 // True once after the terminal changed size or was taken back: the screen
 // must be measured and drawn afresh.
 bool take_redraw_request();
