@@ -4,10 +4,6 @@
 
 namespace window {
 
-namespace {
-constexpr int kTitleBarAllowance = 40;
-}
-
 Rect picture_rect(int w, int h) {
   if (w <= 0 || h <= 0) return Rect{0, 0, 0, 0};
   // Compare w/h with 4/3 in integers: wider outputs get bars at the sides.
@@ -21,8 +17,8 @@ Rect picture_rect(int w, int h) {
   return Rect{(w - rw) / 2, (h - rh) / 2, rw, rh};
 }
 
-int default_scale(int usable_w, int usable_h) {
-  return std::max(1, std::min(usable_w / 640, (usable_h - kTitleBarAllowance) / 480));
+int default_scale(int usable_w, int usable_h, int frame_w, int frame_h) {
+  return std::max(1, std::min((usable_w - frame_w) / 640, (usable_h - frame_h) / 480));
 }
 
 }  // namespace window

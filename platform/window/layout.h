@@ -13,7 +13,8 @@ struct Rect {
 Rect picture_rect(int w, int h);
 
 // The whole number of 640 x 480 steps for the first window: as many as fit
-// the desktop's usable area with room for a title bar, at least 1.
-int default_scale(int usable_w, int usable_h);
+// the desktop's usable area with the window manager's frame round them
+// (`frame_w` and `frame_h` in all), at least 1.
+int default_scale(int usable_w, int usable_h, int frame_w, int frame_h);
 
 }  // namespace window

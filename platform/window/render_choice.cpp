@@ -1,6 +1,5 @@
 #include "platform/window/render_choice.h"
 
-#include <SDL2/SDL_syswm.h>
 #include <sys/resource.h>
 
 #include <cstring>
@@ -33,21 +32,6 @@ bool memory_limited() {
     if (getrlimit(resource, &l) == 0 && l.rlim_cur != RLIM_INFINITY) return true;
   }
   return false;
-}
-
-bool direct_rendering(SDL_Window *window) {
-#if defined(SDL_VIDEO_DRIVER_X11)
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display) return true;
-  int opcode = 0, event = 0, error = 0;
-  for (const char *name : {"DRI3", "DRI2"})
-    if (XQueryExtension(info.info.x11.display, name, &opcode, &event, &error)) return true;
-  return false;
-#else
-  (void)window;
-  return true;
-#endif
 }
 
 bool renders_on_cpu(SDL_Renderer *renderer) {

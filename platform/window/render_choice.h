@@ -7,7 +7,6 @@
 #pragma once
 
 #include <SDL2/SDL_render.h>
-#include <SDL2/SDL_video.h>
 
 #include <optional>
 
@@ -34,9 +33,6 @@ Path choose_path(Wanted wanted, Circumstances c);
 
 // Whether RLIMIT_AS or RLIMIT_DATA is finite for this process.
 bool memory_limited();
-
-// Whether the X server behind `window` offers direct rendering; true off X11.
-bool direct_rendering(SDL_Window *window);
 
 // Whether a GL renderer, once made, rasterises on the CPU (llvmpipe and the like).
 bool renders_on_cpu(SDL_Renderer *renderer);

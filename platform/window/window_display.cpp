@@ -1,6 +1,7 @@
 // The window back-end: the visible page in a desktop window, keys from it.
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "platform/host/pacer.h"
 #include "platform/host/picture.h"
 #include "platform/posix/png_writer.h"
+#include "platform/window/desktop.h"
 #include "platform/window/event_wait.h"
 #include "platform/window/gpu_stretch.h"
 #include "platform/window/key_map.h"
@@ -50,6 +52,7 @@ T setting(const char *variable, std::optional<T> (*named)(const char *), const c
 constexpr const char *kTitle = "egascene";
 constexpr auto kTitleNotice = std::chrono::seconds(3);
 constexpr auto kUpkeep = std::chrono::seconds(1);
+constexpr int kFrameWaitMs = 250;  // for the window manager to tell its frame
 
 class WindowDisplay final : public Display {
  public:
@@ -66,6 +69,9 @@ class WindowDisplay final : public Display {
 
  private:
   SDL_Window *create_window();
+  // The first size: whole steps that fit the desktop with the window
+  // manager's frame round them.
+  void fit_to_desktop();
   // The GL renderer and the page's texture; false when they cannot be made.
   bool make_renderer();
   void handle(const SDL_Event &e);
@@ -106,18 +112,31 @@ class WindowDisplay final : public Display {
   int last_w_ = 0, last_h_ = 0;
   window::KeyReader keys_;
   window::EventWait events_;
+  bool fullscreen_managed_ = true;  // false: full screen is the window covering the screen
+  bool covering_ = false;
+  SDL_Rect before_full_{0, 0, 0, 0};
   Pacer::Clock::time_point last_pump_{};
 };
 
 SDL_Window *WindowDisplay::create_window() {
-  SDL_Rect usable{0, 0, 640, 480};
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
-  int k = window::default_scale(usable.w, usable.h);
   // Hidden until the first page: a start-up error shows no window at all.
-  SDL_Window *w = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * k, 480 * k,
+  SDL_Window *w = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
                                    SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (w) SDL_SetWindowMinimumSize(w, 320, 240);
   return w;
+}
+
+void WindowDisplay::fit_to_desktop() {
+  // After the GL renderer is made: making it can make the window again.
+  const window::Frame frame = window::frame_before_mapping(window_, kFrameWaitMs);
+  fullscreen_managed_ = window::fullscreen_managed(window_);
+  SDL_Rect usable{0, 0, 640, 480};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+  int k = window::default_scale(usable.w, usable.h, frame.width(), frame.height());
+  SDL_SetWindowSize(window_, 640 * k, 480 * k);
+  // The whole frame centred on the usable area.
+  SDL_SetWindowPosition(window_, usable.x + std::max(0, (usable.w - 640 * k - frame.width()) / 2),
+                        usable.y + std::max(0, (usable.h - 480 * k - frame.height()) / 2));
 }
 
 bool WindowDisplay::open(std::string *why) {
@@ -180,8 +199,9 @@ bool WindowDisplay::open(std::string *why) {
     close();
     return false;
   }
+  fit_to_desktop();
   shown_.reset(page);
-  have_page_ = mapped_ = redraw_all_ = title_changed_ = false;
+  have_page_ = mapped_ = redraw_all_ = title_changed_ = covering_ = false;
   last_surface_ = nullptr;
   events_.attach(window_);
   keys_ = window::KeyReader{};
@@ -413,8 +433,28 @@ void WindowDisplay::handle(const SDL_Event &e) {
 }
 
 void WindowDisplay::toggle_fullscreen() {
-  bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  bool full = false;
+  if (fullscreen_managed_) {
+    full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  } else {
+    // No window manager to ask: the window covers the screen itself, and
+    // goes back to where it was.
+    full = covering_;
+    if (full) {
+      SDL_SetWindowSize(window_, before_full_.w, before_full_.h);
+      SDL_SetWindowPosition(window_, before_full_.x, before_full_.y);
+    } else {
+      SDL_Rect screen{0, 0, 0, 0};
+      if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &screen) != 0) return;
+      SDL_GetWindowPosition(window_, &before_full_.x, &before_full_.y);
+      SDL_GetWindowSize(window_, &before_full_.w, &before_full_.h);
+      SDL_SetWindowPosition(window_, screen.x, screen.y);
+      SDL_SetWindowSize(window_, screen.w, screen.h);
+      SDL_RaiseWindow(window_);
+    }
+    covering_ = !full;
+  }
   SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
   redraw_all_ = true;
 }

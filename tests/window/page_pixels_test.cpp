@@ -349,12 +349,21 @@ INSTANTIATE_TEST_SUITE_P(Windows, PictureRect,
                                          Fit{800, 1000, {0, 200, 800, 600}}, Fit{641, 480, {0, 0, 640, 480}},
                                          Fit{0, 0, {0, 0, 0, 0}}));
 
-TEST(DefaultScale, WholeStepsThatFitTheDesktop) {
-  EXPECT_EQ(window::default_scale(1280, 1024), 2);
-  EXPECT_EQ(window::default_scale(1920, 1053), 2);   // a panel takes some height
-  EXPECT_EQ(window::default_scale(3840, 2160), 4);
-  EXPECT_EQ(window::default_scale(1024, 768), 1);
-  EXPECT_EQ(window::default_scale(600, 400), 1);     // never below one step
+TEST(DefaultScale, WholeStepsThatFitTheDesktopWithTheFrame) {
+  struct Case {
+    int usable_w, usable_h, frame_w, frame_h, steps;
+  } cases[] = {
+      {1280, 1024, 0, 0, 2},     // no window manager: 1280 x 960 fills the width
+      {1280, 1024, 2, 25, 1},    // a frame 1 px each side: 1282 px would not fit
+      {1600, 1080, 2, 25, 2},    // 1282 x 985
+      {1920, 1053, 16, 40, 2},   // a panel takes some height
+      {1920, 1010, 2, 60, 1},    // 960 + 60 > 1010
+      {3840, 2160, 2, 25, 4},
+      {600, 400, 2, 25, 1},      // never below one step
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(window::default_scale(c.usable_w, c.usable_h, c.frame_w, c.frame_h), c.steps)
+        << c.usable_w << "x" << c.usable_h << " with " << c.frame_w << "x" << c.frame_h;
 }
 
 }  // namespace

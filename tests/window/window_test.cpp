@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <ostream>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -395,6 +397,94 @@ TEST_F(Window, ResizedShowsTheFourByThreePictureBetweenBlackBars) {
   ending_key("Escape");
   expect_ends_cleanly();
 }
+
+struct Geometry {
+  int x = -1, y = -1, w = 0, h = 0;
+  bool operator==(const Geometry &) const = default;
+};
+
+std::ostream &operator<<(std::ostream &o, const Geometry &g) {
+  return o << g.w << "x" << g.h << "+" << g.x << "+" << g.y;
+}
+
+// The window's place on the screen and its size, as the X server has them.
+Geometry geometry(const VirtualScreen &screen, const std::string &id) {
+  std::string text = xtest::run({"xwininfo", "-id", id}, {screen.env()}).out;
+  auto field = [&](const std::string &name) {
+    std::size_t at = text.find(name);
+    return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + name.size());
+  };
+  return {field("Absolute upper-left X:"), field("Absolute upper-left Y:"), field("Width:"), field("Height:")};
+}
+
+std::string wait_for_geometry(const VirtualScreen &screen, const std::string &id, Geometry want) {
+  Geometry seen;
+  auto deadline = Clock::now() + kPatience;
+  do {
+    seen = geometry(screen, id);
+    if (seen == want) return "";
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  } while (Clock::now() < deadline);
+  std::ostringstream o;
+  o << "window at " << seen;
+  return o.str();
+}
+
+// With no window manager to ask, full screen is the window covering the
+// screen from its corner: the whole picture between bars, nothing cut.
+TEST_F(Window, F11WithoutAWindowManagerCoversTheScreenAndComesBack) {
+  start();
+  ASSERT_EQ(wait_for_picture(scene_at_rest()), "");
+  Geometry before = geometry(screen, id);
+  EXPECT_EQ(before, (Geometry{0, 32, 1280, 960})) << "centred on the 1280 x 1024 screen";
+  key("F11");
+  EXPECT_EQ(wait_for_geometry(screen, id, {0, 0, 1280, 1024}), "");
+  EXPECT_EQ(wait_for_area(1280, 1024, 0, 32, 1280, 960, scene_at_rest()), "") << "full screen";
+  key("F11");
+  EXPECT_EQ(wait_for_geometry(screen, id, before), "") << "back where it was";
+  EXPECT_EQ(wait_for_area(1280, 960, 0, 0, 1280, 960, scene_at_rest()), "") << "back to the window";
+  ending_key("Escape");
+  expect_ends_cleanly();
+}
+
+struct Desktop {
+  int w, h;      // the screen
+  int pw, ph;    // the first window: whole steps that fit with the frame
+};
+
+class WindowFramed : public Window, public testing::WithParamInterface<Desktop> {
+ protected:
+  WindowFramed() : Window(GetParam().w, GetParam().h) {}
+};
+
+// Under a window manager the first window and its frame fit the screen: on
+// 1280 x 1024 the 1280-wide window plus a frame would not.
+TEST_P(WindowFramed, FirstWindowFitsTheScreenWithItsFrame) {
+  Process manager("/usr/bin/openbox", dir.path(), session_env({screen.env()}));
+  ASSERT_TRUE(wait_for_window_manager());
+  start();
+  ASSERT_EQ(wait_for_picture(scene_at_rest()), "");
+  Geometry g = geometry(screen, id);
+  EXPECT_EQ(g.w, GetParam().pw);
+  EXPECT_EQ(g.h, GetParam().ph);
+  std::string extents = xtest::run({"xprop", "-id", id, "_NET_FRAME_EXTENTS"}, {screen.env()}).out;
+  int left = 0, right = 0, top = 0, bottom = 0;
+  ASSERT_EQ(std::sscanf(extents.c_str(), "_NET_FRAME_EXTENTS(CARDINAL) = %d, %d, %d, %d", &left, &right, &top, &bottom), 4)
+      << extents;
+  EXPECT_GT(left + right + top + bottom, 0) << "the manager put a frame round it";
+  EXPECT_GE(g.x - left, 0);
+  EXPECT_GE(g.y - top, 0);
+  EXPECT_LE(g.x + g.w + right, GetParam().w);
+  EXPECT_LE(g.y + g.h + bottom, GetParam().h);
+  ending_key("Escape");
+  expect_ends_cleanly();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, WindowFramed,
+                         testing::Values(Desktop{1280, 1024, 640, 480}, Desktop{1600, 1080, 1280, 960}),
+                         [](const auto &info) {
+                           return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
+                         });
 
 // Full screen needs a window manager; this test runs one, on a wide screen
 // with room for the first window and its frame.
