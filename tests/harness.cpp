@@ -114,16 +114,6 @@ void press(uint16_t word) {
   control();
 }
 
-void exec_with_env(const std::vector<std::string> &argv, const std::vector<std::string> &env) {
-  std::vector<char *> args, envp;
-  for (auto &a : argv) args.push_back(const_cast<char *>(a.c_str()));
-  args.push_back(nullptr);
-  for (auto &e : env) envp.push_back(const_cast<char *>(e.c_str()));
-  envp.push_back(nullptr);
-  execve(args[0], args.data(), envp.data());
-  _exit(127);
-}
-
 ProcessResult run_process(const std::vector<std::string> &argv, const std::string &cwd,
                           const std::vector<std::string> &env, double timeout_seconds) {
   int out_pipe[2], err_pipe[2];

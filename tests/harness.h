@@ -13,6 +13,7 @@
 
 #include "platform/graph_hooks.h"
 #include "platform/host/host.h"
+#include "tests/exec_with_env.h"
 #include "world/world.h"
 
 namespace harness {
@@ -66,9 +67,6 @@ struct ProcessResult {
   bool timed_out = false;
   std::string out, err;
 };
-
-// In a forked child: becomes `argv` with exactly `env`; exits 127 when that fails.
-[[noreturn]] void exec_with_env(const std::vector<std::string> &argv, const std::vector<std::string> &env);
 
 // Runs `argv` in `cwd` with exactly `env`, stdin from /dev/null.
 ProcessResult run_process(const std::vector<std::string> &argv, const std::string &cwd,

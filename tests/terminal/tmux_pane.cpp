@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "tests/exec_with_env.h"
+
 namespace tmux_pane {
 namespace {
 
@@ -30,13 +32,7 @@ std::string output_of(const std::vector<std::string> &argv, const std::vector<st
     dup2(null_fd, 0);
     dup2(out, 1);
     dup2(null_fd, 2);
-    std::vector<char *> args, envp;
-    for (auto &a : argv) args.push_back(const_cast<char *>(a.c_str()));
-    args.push_back(nullptr);
-    for (auto &e : env) envp.push_back(const_cast<char *>(e.c_str()));
-    envp.push_back(nullptr);
-    execve(args[0], args.data(), envp.data());
-    _exit(127);
+    harness::exec_with_env(argv, env);
   }
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
