@@ -6,25 +6,24 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <random>
 #include <string>
-#include <thread>
 
 #include "tests/harness.h"
 #include "tests/reliability/child.h"
+#include "tests/reliability/outcome_checks.h"
 
 namespace {
 
 using harness::TempDir;
 using reliability::Child;
 using reliability::environment;
+using reliability::expect_clean_end;
 using reliability::Outcome;
+using reliability::sleep_ms;
 
 const std::string kGood = harness::read_file(EGASCENE_DRIVER_FILE);
-
-void sleep_ms(double ms) { std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms)); }
 
 // The error line goes to an output that fails: the status is still 1 and
 // nothing is reported on standard error (the closed case is a start-up test).
@@ -61,14 +60,6 @@ struct Started {
   }
 };
 
-void expect_clean_stop(const Outcome &o, const std::string &what) {
-  EXPECT_FALSE(o.timed_out) << what;
-  EXPECT_TRUE(o.exited) << what << ": ended by signal " << o.signal;
-  EXPECT_EQ(o.status, 0) << what;
-  EXPECT_EQ(o.out, "") << what;
-  EXPECT_EQ(o.err, "") << what;
-}
-
 // From the moment the program catches the stop signals (its first act), any
 // moment: during the driver load, the first frames, deep in the loop; paced
 // (asleep between frames) or unpaced (always drawing). A second signal right
@@ -87,8 +78,8 @@ TEST(StopSignals, AtRandomMomentsEndCleanly) {
       sleep_ms(at);
       run.child->send(sig);
       if (i % 4 == 1) run.child->send(sig == SIGINT ? SIGTERM : SIGINT);
-      expect_clean_stop(run.child->wait(10),
-                        std::string(strsignal(sig)) + " at " + std::to_string(at) + " ms, fps " + fps);
+      expect_clean_end(run.child->wait(10),
+                       std::string(strsignal(sig)) + " at " + std::to_string(at) + " ms, fps " + fps);
       tried++;
       if (HasFailure()) return;
     }
@@ -108,7 +99,7 @@ TEST(WorkingDirectory, RemovedWhileRunning) {
     sleep_ms(300);
     EXPECT_TRUE(run.child->running()) << "fps " << fps;
     run.child->send(SIGTERM);
-    expect_clean_stop(run.child->wait(10), std::string("directory removed, fps ") + fps);
+    expect_clean_end(run.child->wait(10), std::string("directory removed, fps ") + fps);
   }
 }
 

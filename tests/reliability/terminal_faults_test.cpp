@@ -10,10 +10,10 @@
 #include <chrono>
 #include <random>
 #include <string>
-#include <thread>
 
 #include "tests/harness.h"
 #include "tests/reliability/child.h"
+#include "tests/reliability/outcome_checks.h"
 #include "tests/reliability/pty_child.h"
 
 namespace {
@@ -21,12 +21,11 @@ namespace {
 using reliability::environment;
 using reliability::Outcome;
 using reliability::PtyChild;
+using reliability::sleep_ms;
 
 const std::string kGood = harness::read_file(EGASCENE_DRIVER_FILE);
 const std::string kEnterScreen = "\x1b[?1049h";
 const std::string kLeaveScreen = "\x1b[?1049l";
-
-void sleep_ms(double ms) { std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms)); }
 
 struct OnTerminal {
   harness::TempDir dir;

@@ -7,24 +7,23 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <chrono>
 #include <random>
 #include <string>
-#include <thread>
 
 #include "tests/harness.h"
 #include "tests/reliability/child.h"
+#include "tests/reliability/outcome_checks.h"
 #include "tests/reliability/x_errors.h"
 #include "tests/window/x_session.h"
 
 namespace {
 
 using reliability::Child;
+using reliability::expect_clean_end;
 using reliability::Outcome;
+using reliability::sleep_ms;
 
 const std::string kGood = harness::read_file(EGASCENE_DRIVER_FILE);
-
-void sleep_ms(double ms) { std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms)); }
 
 struct InWindow {
   harness::TempDir dir;
@@ -42,14 +41,6 @@ struct InWindow {
         address_space);
   }
 };
-
-void expect_clean_end(const Outcome &o, const std::string &what) {
-  EXPECT_FALSE(o.timed_out) << what;
-  EXPECT_TRUE(o.exited) << what << ": ended by signal " << o.signal;
-  EXPECT_EQ(o.status, 0) << what;
-  EXPECT_EQ(o.out, "") << what;
-  EXPECT_EQ(o.err, "") << what;
-}
 
 bool any_window_called_egascene(const xtest::VirtualScreen &screen) {
   return xtest::run({"xdotool", "search", "--name", "^egascene$"}, {screen.env()}).status == 0;
