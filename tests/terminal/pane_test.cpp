@@ -47,13 +47,26 @@ class TerminalPane : public testing::Test {
 
   std::string file(const std::string &name) const { return dir_ + "/" + name; }
 
+  // What a run before noted of its program and of the terminal after it.
+  void forget_last_run() {
+    std::filesystem::remove(file("pid"));
+    std::filesystem::remove(file("after"));
+  }
+
   // Starts the program from the build directory, where its driver file lies,
   // noting its process id and the terminal settings before and after.
   void start(Pane &pane, const std::string &settings = "EGASCENE_DISPLAY=terminal", const std::string &redirect = "",
              const std::string &cwd = EGASCENE_BUILD_DIR) {
+    forget_last_run();
     pane.run("ulimit -c 0; cd " + cwd + "; stty -g > " + file("before") + "; " + settings + " sh -c 'echo $$ > " +
              file("pid") + "; exec \"$0\"' " + EGASCENE_BINARY + redirect + "; echo status=$?; stty -g > " +
              file("after"));
+  }
+
+  // Starts the program on the terminal; false when no picture comes.
+  bool start_drawing(Pane &pane) {
+    start(pane);
+    return pane.wait_for(horizon_shown);
   }
 
   pid_t program_pid() {
@@ -63,17 +76,27 @@ class TerminalPane : public testing::Test {
     return static_cast<pid_t>(std::atoi(text.c_str()));
   }
 
+  // Waits for the program's end: the screen then, and in `row` that of its
+  // status line (-1: it did not end).
+  static Screen ended(Pane &pane, int *row) {
+    pane.wait_for([](const Screen &s) { return tmux_pane::find_line(s, "status=") >= 0; });
+    Screen s = pane.capture();
+    *row = tmux_pane::find_line(s, "status=");
+    return s;
+  }
+
   // After the program: its status line, then the prompt on a screen in plain
   // colours with the cursor shown, and the terminal settings as before.
   void expect_shell_back(Pane &pane, const std::string &status_line) {
-    ASSERT_TRUE(pane.wait_for([](const Screen &s) { return tmux_pane::find_line(s, "status=") >= 0; }))
-        << "the program did not end";
+    int row;
+    ended(pane, &row);
+    ASSERT_GE(row, 0) << "the program did not end";
     ASSERT_TRUE(pane.wait_for([](const Screen &s) {
       int row = tmux_pane::find_line(s, "status=");
       return row + 1 < s.rows() && s.text(row + 1) == Pane::kPrompt;
     })) << "no prompt after the program";
     Screen s = pane.capture();
-    int row = tmux_pane::find_line(s, "status=");
+    row = tmux_pane::find_line(s, "status=");
     EXPECT_EQ(s.text(row), status_line);
     EXPECT_EQ(pane.query("#{alternate_on} #{cursor_flag}"), "0 1") << "main screen and cursor back";
     EXPECT_EQ(s.at(row + 1, 0).fg, Colour{});
@@ -83,6 +106,11 @@ class TerminalPane : public testing::Test {
         ASSERT_LT(s.at(r, c).glyph, 0x80u) << "picture left at " << r << "," << c << ": " << s.text(r);
     ASSERT_TRUE(pane.wait_for([&](const Screen &) { return !read_text(file("after")).empty(); }));
     EXPECT_EQ(read_text(file("after")), read_text(file("before"))) << "terminal settings restored";
+  }
+
+  void end_with_escape(Pane &pane) {
+    pane.keys({"Escape"});
+    expect_shell_back(pane, "status=0");
   }
 
   std::string dir_;
@@ -112,8 +140,7 @@ TEST_F(TerminalPane, DetectedWhereNoWindowCanOpenAndDrawsHorizonAndPanel) {
     EXPECT_EQ(s.top(row, 56), kAnsiGreen) << row;
     EXPECT_EQ(s.top(row, 66), kAnsiGreen) << row;
   }
-  pane.keys({"Escape"});
-  expect_shell_back(pane, "status=0");
+  end_with_escape(pane);
 }
 
 TEST_F(TerminalPane, ExactColoursWhereTheTerminalHasThem) {
@@ -126,14 +153,12 @@ TEST_F(TerminalPane, ExactColoursWhereTheTerminalHasThem) {
   EXPECT_EQ(s.bottom(kHorizonRow, kLeft), screen_model::rgb(0, 0, 0));
   EXPECT_EQ(s.bottom(15, 60), blue);
   EXPECT_EQ(s.top(14, 56), green);
-  pane.keys({"Escape"});
-  expect_shell_back(pane, "status=0");
+  end_with_escape(pane);
 }
 
 TEST_F(TerminalPane, F1AndAnArrowChangeThePicture) {
   Pane pane(80, 24, dir_);
-  start(pane);
-  ASSERT_TRUE(pane.wait_for(horizon_shown));
+  ASSERT_TRUE(start_drawing(pane));
   auto cells = [](const Screen &s) {
     std::string text;
     for (int r = 0; r < s.rows(); r++)
@@ -164,14 +189,12 @@ TEST_F(TerminalPane, F1AndAnArrowChangeThePicture) {
       EXPECT_EQ(s.bottom(row, col), kAnsiWhite) << row << "," << col;
     }
   EXPECT_EQ(s.top(20, 17), kAnsiGreen);
-  pane.keys({"Escape"});
-  expect_shell_back(pane, "status=0");
+  end_with_escape(pane);
 }
 
 TEST_F(TerminalPane, RedrawnAtTheNewSizeWhenTheTerminalIsResized) {
   Pane pane(80, 24, dir_);
-  start(pane);
-  ASSERT_TRUE(pane.wait_for(horizon_shown));
+  ASSERT_TRUE(start_drawing(pane));
   // 120 x 40 cells: a 107 x 40 picture from column 6; the horizon is the
   // lower half of row 23.
   pane.resize(120, 40);
@@ -181,38 +204,33 @@ TEST_F(TerminalPane, RedrawnAtTheNewSizeWhenTheTerminalIsResized) {
   EXPECT_EQ(s.top(kHorizonRow, 20), kAnsiBlack);
   EXPECT_EQ(s.at(23, 5).bg, Colour{});
   EXPECT_EQ(s.at(23, 113).bg, Colour{});
-  pane.keys({"Escape"});
-  expect_shell_back(pane, "status=0");
+  end_with_escape(pane);
 }
 
-TEST_F(TerminalPane, CtrlCEndsCleanly) {
-  Pane pane(80, 24, dir_);
-  start(pane);
-  ASSERT_TRUE(pane.wait_for(horizon_shown));
-  pane.keys({"C-c"});
-  expect_shell_back(pane, "status=0");
-}
-
-TEST_F(TerminalPane, SigtermEndsCleanly) {
-  Pane pane(80, 24, dir_);
-  start(pane);
-  ASSERT_TRUE(pane.wait_for(horizon_shown));
-  ASSERT_EQ(kill(program_pid(), SIGTERM), 0);
-  expect_shell_back(pane, "status=0");
+// Ctrl-C typed, or SIGTERM from outside: the program's own clean end.
+TEST_F(TerminalPane, CtrlCAndSigtermEndCleanly) {
+  for (const std::string stop : {"C-c", "SIGTERM"}) {
+    Pane pane(80, 24, dir_);
+    ASSERT_TRUE(start_drawing(pane)) << stop;
+    if (stop == "SIGTERM") {
+      ASSERT_EQ(kill(program_pid(), SIGTERM), 0);
+    } else {
+      pane.keys({stop});
+    }
+    expect_shell_back(pane, "status=0");
+  }
 }
 
 // A crash still gives the terminal back before the program dies of it.
 TEST_F(TerminalPane, CrashSignalGivesTheTerminalBack) {
   for (int sig : {SIGSEGV, SIGQUIT}) {
     Pane pane(80, 24, dir_);
-    std::filesystem::remove(file("pid"));
-    std::filesystem::remove(file("after"));
-    start(pane);
-    ASSERT_TRUE(pane.wait_for(horizon_shown));
+    ASSERT_TRUE(start_drawing(pane)) << "signal " << sig;
     ASSERT_EQ(kill(program_pid(), sig), 0);
-    ASSERT_TRUE(pane.wait_for([](const Screen &s) { return tmux_pane::find_line(s, "status=") >= 0; }));
-    Screen s = pane.capture();
-    std::string status = s.text(tmux_pane::find_line(s, "status="));
+    int row;
+    Screen s = ended(pane, &row);
+    ASSERT_GE(row, 0) << "signal " << sig;
+    std::string status = s.text(row);
     EXPECT_NE(status, "status=0") << "signal " << sig;
     expect_shell_back(pane, status);
   }
@@ -225,8 +243,7 @@ TEST_F(TerminalPane, CrashSignalGivesTheTerminalBack) {
 TEST_F(TerminalPane, StoppedAndBroughtBackByTheShellsFg) {
   for (int sig : {SIGSTOP, SIGTSTP}) {
     Pane pane(80, 24, dir_);
-    std::filesystem::remove(file("pid"));
-    std::filesystem::remove(file("after"));
+    forget_last_run();
     pane.run(std::string("cd ") + EGASCENE_BUILD_DIR + "; stty -g > " + file("before"));
     pane.run("EGASCENE_DISPLAY=terminal sh -c 'echo $$ > " + file("pid") + "; exec \"$0\"' " + EGASCENE_BINARY);
     ASSERT_TRUE(pane.wait_for(horizon_shown)) << "signal " << sig;
@@ -258,11 +275,10 @@ TEST_F(TerminalPane, WithoutAnInteractiveTerminalTheStartFails) {
   } cases[] = {{"", " < /dev/null"}, {"TERM=dumb", ""}, {"EGASCENE_DISPLAY=terminal TERM=", ""}};
   for (const auto &c : cases) {
     Pane pane(80, 24, dir_);
-    std::filesystem::remove(file("after"));
     start(pane, c.settings, c.redirect);
-    ASSERT_TRUE(pane.wait_for([](const Screen &s) { return tmux_pane::find_line(s, "status=") >= 0; }));
-    Screen s = pane.capture();
-    int row = tmux_pane::find_line(s, "status=");
+    int row;
+    Screen s = ended(pane, &row);
+    ASSERT_GE(row, 1) << c.settings << c.redirect;
     EXPECT_EQ(s.text(row - 1), "Graphics Error:Graphics hardware not detected") << c.settings << c.redirect;
     expect_shell_back(pane, "status=1");
   }
@@ -273,9 +289,9 @@ TEST_F(TerminalPane, WithoutAnInteractiveTerminalTheStartFails) {
 TEST_F(TerminalPane, StartUpErrorMeetsAnUntouchedTerminal) {
   Pane pane(80, 24, dir_);
   start(pane, "EGASCENE_DISPLAY=terminal", "", dir_);
-  ASSERT_TRUE(pane.wait_for([](const Screen &s) { return tmux_pane::find_line(s, "status=") >= 0; }));
-  Screen s = pane.capture();
-  int row = tmux_pane::find_line(s, "status=");
+  int row;
+  Screen s = ended(pane, &row);
+  ASSERT_GE(row, 2);
   EXPECT_EQ(s.text(row - 1), "Graphics Error:Device driver file not found (EGAVGA.BGI)");
   std::string command_end = s.text(row - 2);  // the command line, wrapped
   EXPECT_EQ(command_end.substr(command_end.size() - 6), "/after") << command_end;
