@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/replay/bad_scripts.h"
+
 namespace {
 
 using replay::check_key_script;
@@ -123,30 +125,11 @@ INSTANTIATE_TEST_SUITE_P(
                     Bad{"# fine\nUp\n\n  Bogus Down", "Bogus", 4}, Bad{"Up\n{A\nB", "{A", 2},
                     Bad{"{A\nB*600\nC*401}", "C*401}", 3}, Bad{"Up\r\nEscape\r\n", "Escape", 2}));
 
-// What an error line shows of a token: its start only, unprintable bytes
-// escaped, so that a script cannot write to the terminal or flood it.
+// What an error line shows of a token: its line, its start, escaped.
 TEST(ScriptErrors, ShowAShortEscapedPrefixOfTheToken) {
-  struct Case {
-    std::string script, line;
-  };
-  const std::vector<Case> cases{
-      {"Up Bogus", "line 1: bad key token 'Bogus': unknown key"},
-      {"\x1b]0;owned\x07", "line 1: bad key token '\\x1b]0;owned\\x07': unknown key"},
-      {"\x1b[2J", "line 1: bad key token '\\x1b[2J': unknown key"},
-      {std::string("a\0b", 3), "line 1: bad key token 'a\\x00b': unknown key"},
-      {"back\\slash", "line 1: bad key token 'back\\\\slash': unknown key"},
-      {"\xc3\xa9\x9b", "line 1: bad key token '\\xc3\\xa9\\x9b': unknown key"},
-      {"\n\n" + std::string(10 << 20, 'x'),
-       "line 3: bad key token 'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...' (10485760 bytes): unknown key"},
-      {std::string(40, '\x1b'), "line 1: bad key token '" + [] {
-         std::string s;
-         for (int i = 0; i < 32; i++) s += "\\x1b";
-         return s;
-       }() + "...' (40 bytes): unknown key"},
-  };
-  for (const Case &c : cases) {
+  for (const replay_test::BadScript &c : replay_test::bad_scripts()) {
     const replay::ScriptCheck r = check_key_script(c.script);
-    ASSERT_FALSE(r.ok);
+    ASSERT_FALSE(r.ok) << c.line;
     EXPECT_EQ(describe(r), c.line);
   }
 }

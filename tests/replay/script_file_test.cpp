@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/replay/bad_scripts.h"
 #include "tests/replay/replay_support.h"
 
 namespace {
@@ -159,22 +160,14 @@ TEST(ScriptLimits, OutOfMemoryIsAnErrorLine) {
 // A script file that does not parse: refused before anything runs, the
 // file, the line and the token (escaped) named in one line.
 TEST(ScriptFile, ABadTokenIsNamedWithItsLine) {
-  struct Case {
-    std::string text, message;
-  };
-  const std::vector<Case> cases{
-      {"# a drive\nUp*3\n\n  Bogus Down\n", "line 4: bad key token 'Bogus': unknown key"},
-      {"Up\n{A B\n# never closed\n", "line 2: bad key token '{A': the group is not closed with '}'"},
-      {"Up\n\x1b]0;title\x07\x1b[2J\n", "line 2: bad key token '\\x1b]0;title\\x07\\x1b[2J': unknown key"},
-  };
-  for (const Case &c : cases) {
+  for (const replay_test::BadScript &c : replay_test::bad_scripts()) {
     TempDir dir;
-    harness::write_file(dir.file("keys"), c.text);
+    harness::write_file(dir.file("keys"), c.script);
     harness::ProcessResult r =
         run_replay({"--keys-file", dir.file("keys"), "--trace", dir.file("t"), "--png", dir.file("p")});
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "egascene-replay: " + dir.file("keys") + ": " + c.message + "\n");
-    EXPECT_FALSE(std::filesystem::exists(dir.file("t")));
+    EXPECT_EQ(r.status, 2) << c.line;
+    EXPECT_EQ(r.err, "egascene-replay: " + dir.file("keys") + ": " + c.line + "\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("t"))) << c.line;
   }
 }
 
