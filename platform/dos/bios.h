@@ -9,49 +9,27 @@ namespace bios {
 
 // ---- DOS (interrupt 21h) ----
 
-// Writes to a handle; the number of bytes written, or -1.
-inline int dos_write(uint16_t handle, const void *data, uint16_t count) {
-  uint16_t ax;
+// A file function: it sets the carry flag when it fails. AX after the call, or -1.
+inline int dos_call(uint16_t ax, uint16_t bx, uint16_t cx, const void *dx) {
   bool failed;
   asm volatile("int $0x21"
-               : "=a"(ax), "=@ccc"(failed)
-               : "a"((uint16_t)0x4000), "b"(handle), "c"(count), "d"((uint16_t)(uintptr_t)data)
+               : "+a"(ax), "=@ccc"(failed)
+               : "b"(bx), "c"(cx), "d"((uint16_t)(uintptr_t)dx)
                : "memory");
   return failed ? -1 : ax;
 }
+
+// Writes to a handle; the number of bytes written, or -1.
+inline int dos_write(uint16_t handle, const void *data, uint16_t count) { return dos_call(0x4000, handle, count, data); }
 
 // Opens a file for reading; the handle, or -1.
-inline int dos_open_read(const char *name) {
-  uint16_t ax;
-  bool failed;
-  asm volatile("int $0x21"
-               : "=a"(ax), "=@ccc"(failed)
-               : "a"((uint16_t)0x3D00), "d"((uint16_t)(uintptr_t)name)
-               : "memory");
-  return failed ? -1 : ax;
-}
+inline int dos_open_read(const char *name) { return dos_call(0x3D00, 0, 0, name); }
 
 // Reads up to count bytes; the number read (0 at the end), or -1.
-inline int dos_read(uint16_t handle, void *data, uint16_t count) {
-  uint16_t ax;
-  bool failed;
-  asm volatile("int $0x21"
-               : "=a"(ax), "=@ccc"(failed)
-               : "a"((uint16_t)0x3F00), "b"(handle), "c"(count), "d"((uint16_t)(uintptr_t)data)
-               : "memory");
-  return failed ? -1 : ax;
-}
+inline int dos_read(uint16_t handle, void *data, uint16_t count) { return dos_call(0x3F00, handle, count, data); }
 
-// Creates (or truncates) a file for writing; the handle, or -1.
-inline int dos_create(const char *name) {
-  uint16_t ax;
-  bool failed;
-  asm volatile("int $0x21"
-               : "=a"(ax), "=@ccc"(failed)
-               : "a"((uint16_t)0x3C00), "c"((uint16_t)0), "d"((uint16_t)(uintptr_t)name)
-               : "memory");
-  return failed ? -1 : ax;
-}
+// Creates (or truncates) a file for writing, with no attributes; the handle, or -1.
+inline int dos_create(const char *name) { return dos_call(0x3C00, 0, 0, name); }
 
 inline void dos_close(uint16_t handle) {
   uint16_t ax;
