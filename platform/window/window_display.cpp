@@ -89,7 +89,14 @@ class WindowDisplay final : public Display {
   void toggle_fullscreen();
   // The visible page as a numbered PNG: as it is, or 640 x 480 with square pixels.
   void save_screenshot(bool square);
+  // `text` in the title for a moment, where the user looks.
+  void notice(const std::string &text);
   void restore_title();
+  // The title between notices: the program's name, and whether it is held.
+  const char *steady_title() const;
+  // What a study key did, in the title: a pause or a hold while it lasts (the
+  // gate was in `before`), a new pace for a moment.
+  void tell(window::Action action, FrameGate::Mode before);
 
   window::WindowStudy study_;
   bool study_changed_ = false;  // a key for the study tools or the program since the overlay was made
@@ -254,7 +261,7 @@ void WindowDisplay::show(const std::uint8_t *pixels) {
   }
   draw(rows);
   study_.study().page_shown();
-  study_.refresh();
+  study_.refresh(true);
   draw(window::RowRuns{});
   // The wait falls after the picture and before the program's next key
   // step, so keys typed meanwhile act on the very next picture.
@@ -416,9 +423,11 @@ void WindowDisplay::handle(const SDL_Event &e) {
     case SDL_TEXTINPUT: {
       window::Typed t = e.type == SDL_KEYDOWN ? keys_.key_down(e.key.keysym, e.key.repeat != 0)
                                               : keys_.text(e.text.text);
+      const FrameGate::Mode mode = study_.gate_mode();
       study_.type(t);
       if (t.count > 0 || t.action != window::Action::none) study_changed_ = true;
       if (study_.act(t.action)) redraw_all_ = true;
+      tell(t.action, mode);
       if (t.action == window::Action::toggle_fullscreen) toggle_fullscreen();
       if (t.action == window::Action::save_screenshot) save_screenshot(false);
       if (t.action == window::Action::save_square_screenshot) save_screenshot(true);
@@ -482,14 +491,37 @@ void WindowDisplay::save_screenshot(bool square) {
     std::fprintf(stderr, "egascene: %s: %s\n", name.empty() ? "screenshot" : name.c_str(), error.c_str());
     title += "could not save " + (name.empty() ? std::string("a screenshot") : name);
   }
-  SDL_SetWindowTitle(window_, title.c_str());
+  notice(title);
+}
+
+void WindowDisplay::notice(const std::string &text) {
+  SDL_SetWindowTitle(window_, text.c_str());
   title_until_ = Pacer::Clock::now() + kTitleNotice;
   title_changed_ = true;
 }
 
+const char *WindowDisplay::steady_title() const {
+  switch (study_.gate_mode()) {
+    case FrameGate::Mode::paused: return "egascene: paused (the next key resumes)";
+    case FrameGate::Mode::stepping: return "egascene: held (Scroll Lock: one frame)";
+    case FrameGate::Mode::running: break;
+  }
+  return kTitle;
+}
+
+void WindowDisplay::tell(window::Action action, FrameGate::Mode before) {
+  using window::Action;
+  if (action == Action::slower || action == Action::faster) {
+    const int fps = study_.gate_fps();
+    notice(fps > 0 ? "egascene: " + std::to_string(fps) + " frames/s" : std::string("egascene: unpaced"));
+  } else if (study_.gate_mode() != before && !title_changed_) {
+    SDL_SetWindowTitle(window_, steady_title());
+  }
+}
+
 void WindowDisplay::restore_title() {
   if (!title_changed_ || Pacer::Clock::now() < title_until_) return;
-  SDL_SetWindowTitle(window_, kTitle);
+  SDL_SetWindowTitle(window_, steady_title());
   title_changed_ = false;
 }
 

@@ -70,8 +70,12 @@ void WindowStudy::type(const Typed &typed) {
   if (study_.type(typed.words, typed.count)) beep_.play();
 }
 
-void WindowStudy::refresh() {
+void WindowStudy::refresh(bool paced) {
   if (!overlay_ || !content_) return;
+  const auto now = host::Study::Clock::now();
+  const bool running = study_.gate().mode() == host::FrameGate::Mode::running;
+  if (paced && running && now - refreshed_ < std::chrono::milliseconds(1000) / kRefreshesPerSecond) return;
+  refreshed_ = now;
   fresh_ = host::overlay::build(study_.status(), content_.get());
 }
 

@@ -23,6 +23,8 @@ class WindowStudy {
   void close();
 
   host::Study &study() { return study_; }
+  host::FrameGate::Mode gate_mode() const { return study_.gate().mode(); }
+  int gate_fps() const { return study_.fps(); }
   // A study key's action; true when the layout changed (the overlay shown
   // or hidden).
   bool act(Action action);
@@ -34,8 +36,10 @@ class WindowStudy {
   bool panel_due() const { return overlay_ && fresh_; }
   Split layout(int w, int h) const { return split(w, h, overlay_); }
   // The overlay's content made anew: only between two frames, when the world
-  // is still.
-  void refresh();
+  // is still. While the program runs, `paced` refreshes it at most
+  // kRefreshesPerSecond times a second: text that changes 70 times a second
+  // cannot be read anyway, and the panel costs more to draw than the page.
+  void refresh(bool paced = false);
   // The panel on the window surface (in `panel`), painted when its content
   // changed or `all`; true when it was.
   bool paint_on_surface(SDL_Surface *surface, const Rect &panel, bool all);
@@ -53,7 +57,9 @@ class WindowStudy {
   SDL_Texture *texture_ = nullptr;  // the panel, through the renderer
   int texture_w_ = 0, texture_h_ = 0;
   bool overlay_ = false;
+  static constexpr int kRefreshesPerSecond = 20;
   bool fresh_ = false;  // content made since the panel was last painted
+  host::Study::Clock::time_point refreshed_{};
   std::unique_ptr<host::overlay::Content> content_;
   Glyphs glyphs_;
   int glyphs_advance_ = 0;

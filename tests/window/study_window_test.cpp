@@ -126,8 +126,9 @@ TEST_F(StudyWindow, PauseHoldsThePictureAndTheKeyThatEndsItIsSwallowed) {
   // Paused at rest, Left ends the pause and goes nowhere: the cursor does
   // not turn, and the next Left turns it.
   key("Pause");
-  settle();
+  EXPECT_EQ(xtest::wait_for_title(screen_, id_, "egascene: paused (the next key resumes)"), "");
   key("Left");
+  EXPECT_EQ(xtest::wait_for_title(screen_, id_, "egascene"), "") << "the key ended the pause";
   settle();
   EXPECT_EQ(shows(rest, false), "") << "the key that ended the pause was taken";
   key("Left");
@@ -157,6 +158,7 @@ TEST_F(StudyWindow, EachStepIsOneFrameAndKeysTypedMeanwhileActAtTheNext) {
   ASSERT_EQ(wait_for(page_after(2)), "");
   // Scroll Lock holds the program; the speed-ups wait in the buffer.
   key("Scroll_Lock");
+  EXPECT_EQ(xtest::wait_for_title(screen_, id_, "egascene: held (Scroll Lock: one frame)"), "");
   settle();
   key("Up Up Up");
   settle();
@@ -169,9 +171,15 @@ TEST_F(StudyWindow, EachStepIsOneFrameAndKeysTypedMeanwhileActAtTheNext) {
     settle();
     EXPECT_EQ(shows(page_after(frame, 3), false), "") << "one step ran more than frame " << frame;
   }
-  // Alt+F12 steps as Scroll Lock does.
+  // Alt+F12 steps as Scroll Lock does, and the pace keys keep the hold.
   key("alt+F12");
   EXPECT_EQ(wait_for(page_after(7, 3)), "");
+  key("ctrl+F11");
+  EXPECT_EQ(xtest::wait_for_title(screen_, id_, "egascene: 35 frames/s"), "");
+  key("ctrl+F12 ctrl+F12");
+  EXPECT_EQ(xtest::wait_for_title(screen_, id_, "egascene: 140 frames/s"), "");
+  EXPECT_EQ(xtest::wait_for_title(screen_, id_, "egascene: held (Scroll Lock: one frame)"), "") << "after a moment";
+  EXPECT_EQ(shows(page_after(7, 3), false), "") << "still held";
 }
 
 // Pixels in the panel that are neither its background nor black: its text

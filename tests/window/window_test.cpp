@@ -298,32 +298,19 @@ INSTANTIATE_TEST_SUITE_P(Ways, WindowEnds,
                                          Ending{"CtrlC", 0, "ctrl+c"}, Ending{"CtrlBreak", 0, "ctrl+Pause"}),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// "" once the window's title is `title`, else the last title seen.
-std::string wait_for_title(const VirtualScreen &screen, const std::string &id, const std::string &title) {
-  std::string seen;
-  auto deadline = Clock::now() + kPatience;
-  do {
-    seen = xtest::run({"xdotool", "getwindowname", id}, {screen.env()}).out;
-    if (!seen.empty() && seen.back() == '\n') seen.pop_back();
-    if (seen == title) return "";
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  } while (Clock::now() < deadline);
-  return "title " + seen;
-}
-
 // Each saved picture is named in the title for a moment and on standard error.
 TEST_F(Window, F12SavesTheVisiblePageAsNumberedIndexedPngs) {
   start();
   ASSERT_EQ(wait_for_picture(scene_at_rest()), "");
   key("F12");
   ASSERT_TRUE(xtest::wait_for_file(dir.path() + "/egascene-0001.png"));
-  EXPECT_EQ(wait_for_title(screen, id, "egascene: saved egascene-0001.png"), "");
-  EXPECT_EQ(wait_for_title(screen, id, "egascene"), "") << "the title comes back";
+  EXPECT_EQ(xtest::wait_for_title(screen, id, "egascene: saved egascene-0001.png"), "");
+  EXPECT_EQ(xtest::wait_for_title(screen, id, "egascene"), "") << "the title comes back";
   key("F1");
   ASSERT_EQ(wait_for_picture(scene_after_f1()), "");
   key("F12");
   ASSERT_TRUE(xtest::wait_for_file(dir.path() + "/egascene-0002.png"));
-  EXPECT_EQ(wait_for_title(screen, id, "egascene: saved egascene-0002.png"), "");
+  EXPECT_EQ(xtest::wait_for_title(screen, id, "egascene: saved egascene-0002.png"), "");
 
   xtest::Png first = xtest::read_png(dir.path() + "/egascene-0001.png");
   xtest::Png second = xtest::read_png(dir.path() + "/egascene-0002.png");
@@ -346,7 +333,7 @@ TEST_F(Window, ShiftF12SavesASquarePixelPicture) {
   ASSERT_EQ(wait_for_picture(scene_at_rest()), "");
   key("shift+F12");
   ASSERT_TRUE(xtest::wait_for_file(dir.path() + "/egascene-square-0001.png"));
-  EXPECT_EQ(wait_for_title(screen, id, "egascene: saved egascene-square-0001.png"), "");
+  EXPECT_EQ(xtest::wait_for_title(screen, id, "egascene: saved egascene-square-0001.png"), "");
   xtest::Png square = xtest::read_png(dir.path() + "/egascene-square-0001.png");
   ASSERT_EQ(square.width, 640);
   ASSERT_EQ(square.height, 480);
@@ -373,7 +360,7 @@ TEST_F(Window, F12WhereNoFileCanBeWrittenSaysSo) {
   ASSERT_EQ(wait_for_picture(scene_at_rest()), "");
   fs::remove_all(gone);
   key("F12");
-  EXPECT_EQ(wait_for_title(screen, id, "egascene: could not save egascene-0001.png"), "");
+  EXPECT_EQ(xtest::wait_for_title(screen, id, "egascene: could not save egascene-0001.png"), "");
   key("F1");
   EXPECT_EQ(wait_for_picture(scene_after_f1()), "") << "still running";
   key("Escape");

@@ -346,6 +346,18 @@ Png read_png(const std::string &path) {
   return p;
 }
 
+std::string wait_for_title(const VirtualScreen &screen, const std::string &id, const std::string &title) {
+  std::string seen;
+  auto deadline = Clock::now() + std::chrono::seconds(15);
+  do {
+    seen = run({"xdotool", "getwindowname", id}, {screen.env()}).out;
+    if (!seen.empty() && seen.back() == '\n') seen.pop_back();
+    if (seen == title) return "";
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  } while (Clock::now() < deadline);
+  return "title " + seen;
+}
+
 bool wait_for_file(const std::string &path, double timeout_s) {
   auto deadline = Clock::now() + std::chrono::duration<double>(timeout_s);
   while (!std::filesystem::exists(path) && Clock::now() < deadline)

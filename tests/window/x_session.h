@@ -102,6 +102,9 @@ struct Png {
   std::vector<std::uint8_t> indices;
 };
 Png read_png(const std::string &path);
+// "" once the window's title is `title` (within a patient wait), else the
+// last title seen.
+std::string wait_for_title(const VirtualScreen &screen, const std::string &id, const std::string &title);
 // Whether `path` exists within a patient wait.
 bool wait_for_file(const std::string &path, double timeout_s = 15);
 
