@@ -144,6 +144,7 @@ int16_t load_driver(const char *directory, driver_file::Driver *driver) {
 
 namespace graph {
 void set_hooks(Hooks *hooks) { g.hooks = hooks; }
+Hooks *hooks() { return g.hooks; }
 int active_page() { return g.active; }
 int visual_page() { return g.visual; }
 bool running() { return g.running; }

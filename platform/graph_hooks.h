@@ -1,6 +1,6 @@
-// What tools and tests watch of the graphics services: every fill, every
-// change of the visible page and the return to the text mode, and the pages
-// in use. One watcher at a time, the same in every build (the DOS one
+// What tools and tests watch of the graphics and keyboard services: every
+// fill, every change of the visible page, every key word typed and the
+// return to the text mode, and the pages in use. One watcher at a time, the same in every build (the DOS one
 // included, so no destructor in the table: nothing is deleted through it).
 #pragma once
 
@@ -15,6 +15,9 @@ class Hooks {
   // `flip` is true when the page came into view by a page flip (setactivepage
   // directly followed by setvisualpage), once per frame.
   virtual void on_show(int /*page*/, bool /*flip*/) {}
+  // A key word typed into the keyboard buffer (`kept` false: the buffer was
+  // full and dropped it); `frame` is the frame whose key step first sees it.
+  virtual void on_key(uint16_t /*word*/, bool /*kept*/, int32_t /*frame*/) {}
   // After the text mode is back.
   virtual void on_close() {}
 
@@ -24,6 +27,7 @@ class Hooks {
 
 // nullptr: nothing watches.
 void set_hooks(Hooks *hooks);
+Hooks *hooks();
 
 // Where drawing lands and which page is on the screen; whether graphics run.
 int active_page();

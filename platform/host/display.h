@@ -53,6 +53,9 @@ struct Detection {
 // for the first detected one that starts).
 Detection detect(const char *wanted);
 
+// The name of the back-end detect() last started; "" before.
+const char *detected_name();
+
 // detect() for EGASCENE_DISPLAY. On standard error, one line each: an
 // invalid EGASCENE_FPS with the rate used instead, and, when no display
 // starts, why. The program's own start-up error line stays alone on

@@ -11,6 +11,8 @@
 namespace host {
 namespace {
 
+const char *started = "";  // the back-end detection last started
+
 // "auto, window, terminal, headless".
 void append_names(std::string &out) {
   out += "auto";
@@ -40,7 +42,10 @@ Detection detect(const char *wanted) {
     known = true;
     std::string why;
     d.display = b.open(&why);
-    if (d.display) return d;
+    if (d.display) {
+      started = b.name;
+      return d;
+    }
     if (!d.why.empty()) d.why += "; ";
     d.why += b.name;
     d.why += ": ";
@@ -55,6 +60,8 @@ Detection detect(const char *wanted) {
   if (d.why.empty()) d.why = "this build has no display that starts by itself";
   return d;
 }
+
+const char *detected_name() { return started; }
 
 std::unique_ptr<Display> detect_display() {
   const char *invalid = nullptr;

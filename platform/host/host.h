@@ -15,9 +15,16 @@ void use_display(std::unique_ptr<Display> display);
 const std::uint8_t *page_pixels(int page);
 
 // Types a key word into the buffer; false when the buffer was full and the
-// key is dropped, as on a PC.
+// key is dropped, as on a PC. The displays type what the user types here.
 bool type_key(std::uint16_t word);
+// While held, type_key ignores the user's keys (a script is playing) but
+// Esc, which ends the program as closing the window does.
+void hold_live_keys(bool held);
+// A key word of a script a tool plays: typed even while live keys are held.
+bool type_script_key(std::uint16_t word);
 keys::KeyBuffer &key_buffer();
+// An empty buffer for a fresh adapter, nothing delivered yet.
+void reset_keys();
 // Keys lost to a full buffer so far; the last word the program took, as it
 // read it (false before the first).
 std::int64_t lost_keys();

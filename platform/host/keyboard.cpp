@@ -1,12 +1,15 @@
 // The keyboard services over the in-memory key buffer, which the back-ends
-// fill as keys are typed. Reading a key first lets the display deliver what
-// has arrived, and ends the program when a quit was asked for. The buffer is
-// read as the BIOS reads its own (platform/key_read.h).
+// fill as keys are typed. The first key-service call of a frame lets the
+// display deliver what has arrived; every call ends the program when a quit
+// was asked for. The buffer is read as the BIOS reads its own
+// (platform/key_read.h).
 #include <csignal>
 
+#include "platform/graph_hooks.h"
 #include "platform/host/host.h"
 #include "platform/key_read.h"
 #include "platform/keyboard.h"
+#include "platform/pc_keys.h"
 
 namespace host {
 namespace {
@@ -15,10 +18,33 @@ keys::KeyBuffer key_words;
 std::int64_t lost = 0;  // keys typed while the buffer was full
 std::int32_t last_taken = -1;
 volatile std::sig_atomic_t quit_flag = 0;
+std::int32_t polled_frame = -1;  // the frame whose key services asked the display
+bool live_keys_held = false;
 
+// Keys enter the buffer only before a frame's first read (in the display's
+// show at the flip, or at this first call): a frame reads exactly the keys
+// typed before it began reading, so a script that types each frame's keys at
+// its flip replays a live run exactly, full buffer and passed-over words
+// included. Keys typed later wait in the display for the next frame.
 void poll_keys() {
-  poll_display();
+  if (polled_frame != graph::flips()) {
+    poll_display();  // what it types is read from this frame on
+    polled_frame = graph::flips();
+  }
   end_if_quit_requested();
+}
+
+// The frame whose key step will first see a word typed now.
+std::int32_t reading_frame() {
+  const std::int32_t frame = graph::flips();
+  return frame == 0 || frame == polled_frame ? frame + 1 : frame;
+}
+
+bool put(std::uint16_t word) {
+  const bool kept = key_words.put(word);
+  if (!kept) lost++;
+  if (graph::Hooks *hooks = graph::hooks()) hooks->on_key(word, kept, reading_frame());
+  return kept;
 }
 
 // The word a read would give, words the read passes over taken out first;
@@ -38,9 +64,15 @@ bool next_word(std::uint16_t *word) {
 }  // namespace
 
 bool type_key(std::uint16_t word) {
-  if (key_words.put(word)) return true;
-  lost++;
-  return false;
+  if (!live_keys_held) return put(word);
+  if (word == pc_keys::kEsc) request_quit();
+  return true;
+}
+bool type_script_key(std::uint16_t word) { return put(word); }
+void hold_live_keys(bool held) { live_keys_held = held; }
+void reset_keys() {
+  key_words.clear();
+  polled_frame = -1;
 }
 std::int64_t lost_keys() { return lost; }
 bool last_key_taken(std::uint16_t *word) {

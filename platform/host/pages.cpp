@@ -73,7 +73,7 @@ bool surface::detect() {
     display = detect_display();
   }
   if (!display) return false;
-  key_buffer().clear();  // nothing typed yet on a fresh adapter
+  reset_keys();  // nothing typed yet on a fresh adapter
   return true;
 }
 

@@ -36,9 +36,10 @@ TEST(EgasceneHelp, NamesEveryOptionSettingAndDisplayOfTheBuild) {
   auto r = run(EGASCENE_BINARY, {"--help"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.out.rfind("usage: egascene [--help] [--version]\n", 0), 0u) << r.out;
+  EXPECT_EQ(r.out.rfind("usage: egascene [--help] [--version] ", 0), 0u) << r.out;
   for (const cli::Option &o : cli::option_table()) EXPECT_TRUE(has(r.out, std::string("\n  ") + o.name)) << o.name;
-  std::vector<const char *> settings = {"EGASCENE_DISPLAY", "EGASCENE_FPS", "EGASCENE_BEEP"};
+  std::vector<const char *> settings = {"EGASCENE_DISPLAY", "EGASCENE_FPS",  "EGASCENE_BEEP",          "EGASCENE_RECORD",
+                                        "EGASCENE_TRACE",   "EGASCENE_PLAY", "EGASCENE_PLAY_THEN_QUIT"};
   for (const host::Backend &b : host::backends()) {
     EXPECT_TRUE(has(r.out, std::string("\n  ") + b.name + " ")) << b.name;
     if (std::string(b.name) == "window")

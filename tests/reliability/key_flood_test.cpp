@@ -1,6 +1,6 @@
 // A flood of key words: the buffer keeps 15, drops the rest, and the frames
 // do exactly the same work as with only those 15 typed. Work is counted (the
-// fills a frame makes, the key-service calls it makes), not timed.
+// fills a frame makes, the times it asks the display for keys), not timed.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -66,8 +66,8 @@ TEST(KeyFlood, MillionKeysAtOnceKeepFifteen) {
   EXPECT_TRUE(harness::capture_world() == after_flood);
   EXPECT_EQ(flooded.fills, typed.fills);
   EXPECT_EQ(flooded.polls, typed.polls);
-  // One key word taken per frame: three key-service calls while keys wait, one after.
-  for (int f = 0; f < kFrames; f++) EXPECT_EQ(flooded.polls[f], f < 15 ? 3 : 1) << "frame " << f + 1;
+  // The display is asked for keys once a frame, however many wait.
+  for (int f = 0; f < kFrames; f++) EXPECT_EQ(flooded.polls[f], 1) << "frame " << f + 1;
 }
 
 // A million words before every frame, of keys that do nothing (space, F7 to
@@ -89,7 +89,7 @@ TEST(KeyFlood, MillionKeysBeforeEveryFrameCostNothingExtra) {
   }
   EXPECT_EQ(flooded.fills, quiet.fills);
   for (int f = 0; f < kFrames; f++) {
-    EXPECT_EQ(flooded.polls[f], 3) << "frame " << f + 1;
+    EXPECT_EQ(flooded.polls[f], 1) << "frame " << f + 1;
     EXPECT_EQ(quiet.polls[f], 1) << "frame " << f + 1;
   }
 }

@@ -3,14 +3,43 @@
 // here are the start-up's, and a run with none is the program alone.
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "platform/graph_hooks.h"
 #include "platform/host/overlay.h"
+#include "platform/host/pacer.h"
 #include "platform/posix/signals.h"
 #include "platform/program_main.h"
 #include "tools/egascene/options.h"
+#include "tools/session/live_session.h"
 #include "tools/study/overlay_builder.h"
+
+namespace {
+
+// The script to play, the recording and the trace, from the options and the
+// settings, checked before anything starts: 0, or the exit status.
+int start_session(const cli::Options &options) {
+  static session::LiveSession live;
+  cli::Options files = options;
+  std::string error = cli::take_environment(&files, [](const char *name) -> const char * { return std::getenv(name); });
+  session::Setup setup;
+  setup.record = {files.record.path, files.record.from};
+  setup.trace = {files.trace.path, files.trace.from};
+  setup.play = {files.play.path, files.play.from};
+  setup.then_quit = files.then_quit;
+  setup.fps = host::Pacer::fps_from_environment();
+  int status = error.empty() ? live.prepare(setup, &error) : 2;
+  if (status != 0) {
+    std::fprintf(stderr, "egascene: %s\n", error.c_str());
+    return status;
+  }
+  if (live.active()) graph::set_hooks(&live);
+  return 0;
+}
+
+}  // namespace
 
 extern "C" int __wrap_main(int argc, char **argv) {
   const cli::Parsed parsed = cli::parse_options(std::vector<std::string>(argv + 1, argv + argc));
@@ -26,6 +55,7 @@ extern "C" int __wrap_main(int argc, char **argv) {
     std::puts("egascene " EGASCENE_VERSION);
     return 0;
   }
+  if (int status = start_session(parsed.options)) return status;
   posix::ignore_broken_pipes();
   posix::quit_on({SIGINT, SIGTERM, SIGHUP});
   host::overlay::set_builder(study::build_overlay);

@@ -9,7 +9,21 @@
 namespace cli {
 namespace {
 
-const std::array<Option, 2> kOptions{{
+// A file option's value: any path but the empty one.
+std::string take_file(FileSetting *setting, const char *name, const std::string &value) {
+  if (value.empty()) return std::string(name) + " needs a file name";
+  *setting = FileSetting{value, name};
+  return std::string();
+}
+
+std::string take_play(Options *o, const char *name, const std::string &value, bool then_quit) {
+  if (!o->play.path.empty() && o->play.from != name)
+    return "give one of --play and --play-then-quit";
+  o->then_quit = then_quit;
+  return take_file(&o->play, name, value);
+}
+
+const std::array<Option, 6> kOptions{{
     {"--help", "-h", nullptr, "print this text and end",
      [](Options *o, const std::string &) {
        o->help = true;
@@ -20,7 +34,29 @@ const std::array<Option, 2> kOptions{{
        o->version = true;
        return std::string();
      }},
+    {"--record", nullptr, "FILE", "record the keys of the run to FILE, a key script",
+     [](Options *o, const std::string &v) { return take_file(&o->record, "--record", v); }},
+    {"--play", nullptr, "FILE", "type the key script FILE at its frames, then your keys",
+     [](Options *o, const std::string &v) { return take_play(o, "--play", v, false); }},
+    {"--play-then-quit", nullptr, "FILE", "type the key script FILE at its frames, then end",
+     [](Options *o, const std::string &v) { return take_play(o, "--play-then-quit", v, true); }},
+    {"--trace", nullptr, "FILE", "write the state of every frame to FILE (JSON Lines)",
+     [](Options *o, const std::string &v) { return take_file(&o->trace, "--trace", v); }},
 }};
+
+struct FileVariable {
+  const char *name;
+  const char *option;  // the option it stands for
+  FileSetting Options::*setting;
+  bool then_quit;
+};
+
+const FileVariable kFileVariables[] = {
+    {"EGASCENE_RECORD", "--record", &Options::record, false},
+    {"EGASCENE_TRACE", "--trace", &Options::trace, false},
+    {"EGASCENE_PLAY", "--play", &Options::play, false},
+    {"EGASCENE_PLAY_THEN_QUIT", "--play-then-quit", &Options::play, true},
+};
 
 const Option *find(std::span<const Option> table, const std::string &name) {
   for (const Option &o : table)
@@ -124,10 +160,33 @@ Parsed parse_options(std::span<const Option> table, const std::vector<std::strin
   return parsed;
 }
 
+std::string take_environment(Options *options, const char *(*get)(const char *)) {
+  Options from_options = *options;
+  for (const FileVariable &v : kFileVariables) {
+    const char *value = get(v.name);
+    if (!value || !*value || !(from_options.*v.setting).path.empty()) continue;
+    FileSetting &setting = options->*v.setting;
+    if (!setting.path.empty()) return setting.from + " and " + v.name + " are both set: set one";
+    setting = FileSetting{value, v.name};
+    if (v.setting == &Options::play) options->then_quit = v.then_quit;
+  }
+  return std::string();
+}
+
 std::string help_text() {
-  std::string usage = "usage: egascene";
-  for (const Option &o : kOptions) usage += std::string(" [") + o.name + (o.value ? std::string(" ") + o.value : "") + "]";
-  std::string out = usage + "\n\n";
+  // The usage in lines of at most 80 characters, each option whole.
+  const std::string head = "usage: egascene";
+  std::string out = head;
+  std::size_t line_start = 0;
+  for (const Option &o : kOptions) {
+    const std::string item = std::string(" [") + o.name + (o.value ? std::string(" ") + o.value : "") + "]";
+    if (out.size() - line_start + item.size() > 80) {
+      out += "\n" + std::string(head.size(), ' ');
+      line_start = out.size() - head.size();
+    }
+    out += item;
+  }
+  out += "\n\n";
   out +=
       "A small real-time 3D scene in the 640 x 350, 16-colour, two-page EGA mode: a\n"
       "panel, two stacked boxes and a box you steer. It reads its driver file,\n"
@@ -151,6 +210,8 @@ std::string help_text() {
     row(out, "", std::string(setting.display ? setting.display + std::string(" only; ") : "") + "default " +
                      setting.default_value);
   }
+  for (const FileVariable &v : kFileVariables)
+    row(out, v.name, std::string("FILE: as ") + v.option + " FILE, unless that is given");
   out += "  An invalid value is named on standard error.\n";
   out += "\ndisplays of this build:\n";
   for (const host::Backend &b : host::backends()) row(out, b.name, b.about);

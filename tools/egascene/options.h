@@ -9,9 +9,19 @@
 
 namespace cli {
 
+// A file an option or its environment setting names.
+struct FileSetting {
+  std::string path;  // empty: not asked for
+  std::string from;  // "--record", or "EGASCENE_RECORD" when the setting gave it
+};
+
 struct Options {
   bool help = false;     // --help
   bool version = false;  // --version
+  FileSetting record;    // --record FILE
+  FileSetting trace;     // --trace FILE
+  FileSetting play;      // --play FILE or --play-then-quit FILE
+  bool then_quit = false;
 };
 
 struct Option {
@@ -35,6 +45,10 @@ struct Parsed {
 // given as `--name VALUE` or `--name=VALUE`.
 Parsed parse_options(std::span<const Option> table, const std::vector<std::string> &args);
 inline Parsed parse_options(const std::vector<std::string> &args) { return parse_options(option_table(), args); }
+
+// The settings of the files not given as options, from the environment
+// (`get` is getenv); an error, one line, when they contradict each other.
+std::string take_environment(Options *options, const char *(*get)(const char *));
 
 // egascene --help: usage, options, settings, keys, displays of this build.
 std::string help_text();

@@ -102,6 +102,30 @@ bool key_word_for_name(std::string_view name, std::uint16_t *word) {
   return false;
 }
 
+KeyName key_name(std::uint16_t word) {
+  KeyName out{};
+  auto put = [&out](std::string_view name) { name.copy(out.text, sizeof out.text - 1); };
+  for (const NamedKey &k : kNamedKeys) {
+    if (k.word == word) {
+      put(k.name);
+      return out;
+    }
+  }
+  for (int n = 1; n <= kFunctionKeys; n++) {
+    if (pc_keys::function_key(n) == word) {
+      std::snprintf(out.text, sizeof out.text, "F%d", n);
+      return out;
+    }
+  }
+  const auto c = static_cast<unsigned char>(word & 0xFF);
+  if (c > 0x20 && c < 0x7F && c != '{' && c != '}' && pc_keys::key_word_for_char(c) == word) {
+    out.text[0] = static_cast<char>(c);
+    return out;
+  }
+  std::snprintf(out.text, sizeof out.text, "0x%04X", word);
+  return out;
+}
+
 std::string key_names() {
   std::string names;
   for (const NamedKey &k : kNamedKeys) names += std::string(k.name) + " ";

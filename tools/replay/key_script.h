@@ -56,6 +56,15 @@ std::string printable(std::string_view text);
 // name is unknown.
 bool key_word_for_name(std::string_view name, std::uint16_t *word);
 
+// How a script writes one key word: its name (Esc, F1, Up), its character
+// (h, ;), else the raw word (0x8500). key_word_for_name reads it back as the
+// same word. A name that begins with '#' stands for the key only where it
+// does not begin a line.
+struct KeyName {
+  char text[12];
+};
+KeyName key_name(std::uint16_t word);
+
 // The key names key_word_for_name knows by name, space-separated, for the
 // help ("Esc Space ... F1 ... F10"); characters and raw words not included.
 std::string key_names();

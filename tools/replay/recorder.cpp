@@ -1,9 +1,7 @@
 #include "tools/replay/recorder.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "platform/posix/png_writer.h"
 #include "tools/replay/outputs.h"
@@ -13,8 +11,6 @@ namespace replay {
 Recorder::Recorder(const Options &options, std::string_view script, std::int64_t frames)
     : options_(options), keys_(script), frames_(frames), shape_(host::picture_shape(options.aspect)) {
   picture_.resize(static_cast<std::size_t>(shape_.width) * static_cast<std::size_t>(shape_.height));
-  fills_.reserve(64);
-  line_.reserve(16384);
 }
 
 int Recorder::prepare(std::string *error) {
@@ -25,35 +21,13 @@ int Recorder::prepare(std::string *error) {
 // Opened only once graphics are running, so that a start-up failure of the
 // program leaves no file behind.
 bool Recorder::open_outputs(std::string *error) {
-  if (!options_.trace.empty()) {
-    if (!trace_file_.open(options_.trace, error)) return false;
-    trace_ = trace_file_.stream();
-  }
+  if (!options_.trace.empty() && !trace_.open(options_.trace, error)) return false;
   if (!options_.gif.empty() && !gif_.open(options_.gif, shape_.width, shape_.height, error))
     return false;
   return true;
 }
 
-void Recorder::on_fill(const std::int16_t *pts, int n, int fill, int outline) {
-  FillRecord f{};
-  f.points = n < raster::kMaxPoints ? n : raster::kMaxPoints;
-  std::memcpy(f.pts, pts, sizeof(std::int16_t) * 2 * static_cast<std::size_t>(f.points));
-  f.fill = fill;
-  f.outline = outline;
-  fills_.push_back(f);
-}
-
-bool Recorder::write_trace_line(std::int64_t frame, bool quit, std::string *error) {
-  if (!trace_) return true;
-  line_.clear();
-  append_trace_line(line_, frame, fills_, quit);
-  line_ += '\n';
-  if (std::fwrite(line_.data(), 1, line_.size(), trace_) != line_.size()) {
-    *error = trace_file_.shown() + ": " + std::strerror(errno);
-    return false;
-  }
-  return true;
-}
+void Recorder::on_fill(const std::int16_t *pts, int n, int fill, int outline) { trace_.add_fill(pts, n, fill, outline); }
 
 // The page is copied only for outputs that want every picture; for --png
 // alone, once at the end (or before the page can be drawn over).
@@ -88,8 +62,7 @@ void Recorder::on_show(int page, bool flip) {
   std::string error;
   const std::int64_t done = flips_++;
   if (done == 0 && !open_outputs(&error)) fail(error);
-  if (!write_trace_line(done, false, &error)) fail(error);
-  fills_.clear();
+  if (!trace_.write_frame(done, false, &error)) fail(error);
   if (done > 0 && !take_picture(page, done, &error)) fail(error);
   if (done == frames_) finish();
   const Step &keys = keys_.next();
@@ -100,7 +73,7 @@ void Recorder::on_show(int page, bool flip) {
 void Recorder::on_close() {
   if (host::quit_requested()) interrupted();
   std::string error;
-  if (!write_trace_line(flips_, true, &error)) fail(error);
+  if (!trace_.write_frame(flips_, true, &error)) fail(error);
   finish();
 }
 
@@ -110,10 +83,7 @@ void Recorder::finish() {
     fail(options_.png + ": no frame was drawn, so there is no picture");
   if (!options_.gif.empty() && gif_.frames() == 0)
     fail(options_.gif + ": no frame was drawn, so there is no animation");
-  if (trace_file_.is_open()) {
-    trace_ = nullptr;
-    if (!trace_file_.commit(&error)) fail(error);
-  }
+  if (!trace_.commit(&error)) fail(error);
   if (!options_.png.empty()) {
     copy_last_picture();
     posix::PngPicture png{picture_.data(), shape_.width, shape_.height, shape_.per_unit_x, shape_.per_unit_y};
@@ -139,8 +109,7 @@ void Recorder::interrupted() {
 }
 
 void Recorder::abandon() {
-  trace_ = nullptr;
-  trace_file_.abandon();
+  trace_.abandon();
   gif_.abandon();
 }
 

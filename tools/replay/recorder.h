@@ -8,12 +8,11 @@
 
 #include "platform/graph_hooks.h"
 #include "platform/host/host.h"
-#include "platform/posix/output_file.h"
 #include "tools/replay/gif_writer.h"
 #include "tools/replay/key_script.h"
 #include "tools/replay/options.h"
 #include "platform/host/picture.h"
-#include "tools/replay/trace_line.h"
+#include "tools/replay/trace_writer.h"
 
 namespace replay {
 
@@ -34,7 +33,6 @@ class Recorder : public graph::Hooks {
   bool open_outputs(std::string *error);
   bool take_picture(int page, std::int64_t frame, std::string *error);
   void copy_last_picture();
-  bool write_trace_line(std::int64_t frame, bool quit, std::string *error);
   [[noreturn]] void finish();
   [[noreturn]] void fail(const std::string &error);
   [[noreturn]] void interrupted();
@@ -45,15 +43,12 @@ class Recorder : public graph::Hooks {
   std::int64_t frames_;
   std::int64_t flips_ = 0;  // the frame now being drawn
 
-  posix::OutputFile trace_file_;
-  std::FILE *trace_ = nullptr;
+  TraceWriter trace_;
   GifWriter gif_;
   host::PictureShape shape_;
   std::vector<std::uint8_t> picture_;  // the picture of the last frame drawn
   bool has_picture_ = false;
   int uncopied_page_ = -1;             // the page holding it, while picture_ does not yet
-  std::vector<FillRecord> fills_;      // of the frame now being drawn
-  std::string line_;
 };
 
 }  // namespace replay

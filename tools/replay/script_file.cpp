@@ -51,20 +51,8 @@ bool read_script(const std::string &path, std::string *text, std::string *error)
   return error->empty();
 }
 
-}  // namespace
-
-int load_key_script(const Options &options, KeyScript *script, std::string *error) {
-  error->clear();
-  script->text = options.keys.value_or("");
-  if (script->text.size() > kMaxScriptBytes) {
-    *error = "--keys: " + kTooLarge;
-    return 2;
-  }
-  std::string where;
-  if (options.keys_file) {
-    if (!read_script(*options.keys_file, &script->text, error)) return 2;
-    where = printable(*options.keys_file) + ": ";
-  }
+// Checks the text in `script`; `where` goes before the message.
+int check_script(const std::string &where, KeyScript *script, std::string *error) {
   const ScriptCheck check = check_key_script(script->text);
   if (!check.ok) {
     *error = where + describe(check);
@@ -72,6 +60,26 @@ int load_key_script(const Options &options, KeyScript *script, std::string *erro
   }
   script->frames = check.frames;
   return 0;
+}
+
+}  // namespace
+
+int load_key_script(const Options &options, KeyScript *script, std::string *error) {
+  error->clear();
+  if (options.keys_file) return load_key_script_file(*options.keys_file, script, error);
+  script->text = options.keys.value_or("");
+  if (script->text.size() > kMaxScriptBytes) {
+    *error = "--keys: " + kTooLarge;
+    return 2;
+  }
+  return check_script("", script, error);
+}
+
+int load_key_script_file(const std::string &path, KeyScript *script, std::string *error) {
+  error->clear();
+  script->text.clear();
+  if (!read_script(path, &script->text, error)) return 2;
+  return check_script(printable(path) + ": ", script, error);
 }
 
 }  // namespace replay

@@ -19,4 +19,7 @@ struct KeyScript {
 // Running out of memory throws std::bad_alloc.
 int load_key_script(const Options &options, KeyScript *script, std::string *error);
 
+// The same for the script in the file at `path` alone.
+int load_key_script_file(const std::string &path, KeyScript *script, std::string *error);
+
 }  // namespace replay

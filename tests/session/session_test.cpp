@@ -1,0 +1,210 @@
+// egascene's recordings, played scripts and traces as a user meets them,
+// on the headless display: a recording and a played script give, byte for
+// byte, the trace egascene-replay writes for them, however the run ends;
+// bad scripts and outputs are refused before anything starts.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/harness.h"
+#include "tests/replay/replay_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using harness::read_file;
+using harness::TempDir;
+
+class Session : public testing::Test {
+ protected:
+  void SetUp() override { fs::copy_file(EGASCENE_DRIVER_FILE, dir.file("EGAVGA.BGI")); }
+
+  // egascene in `dir` on the headless display, unpaced unless `env` says.
+  harness::ProcessResult egascene(const std::vector<std::string> &args, std::vector<std::string> env = {}) {
+    std::vector<std::string> argv{EGASCENE_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    env.insert(env.begin(), {"EGASCENE_DISPLAY=headless", "EGASCENE_FPS=0"});
+    return harness::run_process(argv, dir.path(), env, 60);
+  }
+
+  // The trace egascene-replay writes for `args`.
+  std::string replay_trace(std::vector<std::string> args) {
+    const std::string out = dir.file("replay.jsonl");
+    args.insert(args.end(), {"--trace", out});
+    const harness::ProcessResult r = replay_test::run_replay(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return read_file(out);
+  }
+
+  std::string write(const std::string &name, const std::string &text) {
+    harness::write_file(dir.file(name), text);
+    return dir.file(name);
+  }
+
+  TempDir dir;
+};
+
+std::size_t lines(const std::string &text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
+
+std::string first_line(const std::string &text) { return text.substr(0, text.find('\n') + 1); }
+
+struct Played {
+  const char *name;
+  const char *script;
+  bool by_settings;  // EGASCENE_PLAY_THEN_QUIT, EGASCENE_RECORD, EGASCENE_TRACE
+  bool quits;        // ends by the program's own Esc
+};
+
+void PrintTo(const Played &p, std::ostream *out) { *out << p.name; }
+
+class SessionPlays : public Session, public testing::WithParamInterface<Played> {};
+
+TEST_P(SessionPlays, LikeTheReplayAndIsRecordedAsPlayed) {
+  const Played &p = GetParam();
+  const std::string script = write("script.keys", p.script);
+  const std::string record = dir.file("rec.keys"), trace = dir.file("live.jsonl");
+  const harness::ProcessResult r =
+      p.by_settings ? egascene({}, {"EGASCENE_PLAY_THEN_QUIT=" + script, "EGASCENE_RECORD=" + record,
+                                    "EGASCENE_TRACE=" + trace})
+                    : egascene({"--play-then-quit", script, "--record", record, "--trace", trace});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");
+  const std::string live = read_file(trace);
+  EXPECT_EQ(live, replay_trace({"--keys-file", script}));
+  EXPECT_EQ(live.find("\"quit\": true") != std::string::npos, p.quits);
+
+  const std::string recording = read_file(record);
+  EXPECT_EQ(first_line(recording), "# egascene " EGASCENE_VERSION " recording, display headless, unpaced, " +
+                                       std::to_string(lines(live) - 1) + " frames\n");
+  EXPECT_EQ(replay_trace({"--keys-file", record}), live) << recording;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, SessionPlays,
+    testing::Values(
+        // Bursts the buffer cuts short, words the read passes over, a grey key.
+        Played{"BurstsAndPassedOverWords", "Up*3 wait:5 {Left Left F1} 0x8500 ? wait:2 {Up*20} {0x48F0 0x4BE0} wait:30\n",
+               false, false},
+        Played{"EscWithKeysBehindIt", "# steer, then quit\nUp*2 {Left Esc Up} wait:9\n", true, true},
+        Played{"NoKeysAtAll", "wait:12\n", false, false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Window closed, Ctrl+C, a stop signal: the run ends between two frames or
+// within one, and the trace and the recording end with the last frame
+// completed, as egascene-replay ends at a frame count.
+TEST_F(Session, CutShortKeepsTheFramesCompleted) {
+  std::string script;
+  for (int i = 0; i < 4000; i++) script += i % 7 == 0 ? "{Up Left F1 0x8500 Right} " : i % 3 ? "wait:2 " : "Down ";
+  const std::string keys = write("long.keys", script);
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    const std::string record = dir.file("rec.keys"), trace = dir.file("live.jsonl");
+    const pid_t pid = fork();
+    if (pid == 0) {
+      if (chdir(dir.path().c_str()) != 0) _exit(126);
+      harness::exec_with_env({EGASCENE_BINARY, "--play", keys, "--record", record, "--trace", trace},
+                             {"EGASCENE_DISPLAY=headless", "EGASCENE_FPS=500"});
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    kill(pid, sig);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "signal " << sig;
+    const std::string live = read_file(trace), recording = read_file(record);
+    const std::size_t frames = lines(live) - 1;
+    ASSERT_GT(frames, 20u) << "signal " << sig;
+    EXPECT_EQ(live.find("\"quit\""), std::string::npos);
+    EXPECT_NE(first_line(recording).find(", " + std::to_string(frames) + " frames\n"), std::string::npos) << recording;
+    EXPECT_EQ(replay_trace({"--keys-file", record}), live) << "signal " << sig;
+    EXPECT_EQ(replay_trace({"--keys-file", keys, "--frames", std::to_string(frames)}), live) << "signal " << sig;
+  }
+}
+
+// No display can start here: a run that got as far as the display would
+// print the Graphics Error line. These end before.
+std::vector<std::string> no_display() { return {"EGASCENE_DISPLAY=window"}; }
+
+struct Refusal {
+  const char *name;
+  std::vector<std::string> args, env;  // "DIR" stands for the test's directory
+  int status;
+  const char *error;  // standard error after "egascene: "; "DIR" as above
+};
+
+void PrintTo(const Refusal &r, std::ostream *out) { *out << r.name; }
+
+class SessionRefuses : public Session, public testing::WithParamInterface<Refusal> {};
+
+std::string with_dir(std::string text, const std::string &dir) {
+  for (std::size_t at; (at = text.find("DIR")) != std::string::npos;) text.replace(at, 3, dir);
+  return text;
+}
+
+TEST_P(SessionRefuses, BeforeTheDisplayOpens) {
+  const Refusal &c = GetParam();
+  write("bogus.keys", "Up wait:3\nLeft Bogus\n");
+  write("open.keys", "Up {Left F1\n");
+  write("cut.keys", "Up*3 Lef");
+  const char binary[] = "Up \x1b[2J\x00 Left";
+  write("binary.keys", std::string(binary, sizeof binary - 1));
+  fs::create_directory(dir.file("sub"));
+  std::vector<std::string> args, env = no_display();
+  for (const std::string &a : c.args) args.push_back(with_dir(a, dir.path()));
+  for (const std::string &e : c.env) env.push_back(with_dir(e, dir.path()));
+  const auto before = std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator());
+  std::vector<std::string> argv{EGASCENE_BINARY};
+  argv.insert(argv.end(), args.begin(), args.end());
+  const harness::ProcessResult r = harness::run_process(argv, dir.path(), env);
+  EXPECT_EQ(r.status, c.status);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "egascene: " + with_dir(c.error, dir.path()) + "\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), before) << "no file made";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SessionRefuses,
+    testing::Values(
+        Refusal{"UnknownKey", {"--play", "DIR/bogus.keys", "--record", "DIR/r"}, {}, 2,
+                "DIR/bogus.keys: line 2: bad key token 'Bogus': unknown key"},
+        Refusal{"OpenGroup", {"--play-then-quit", "DIR/open.keys"}, {}, 2,
+                "DIR/open.keys: line 1: bad key token '{Left': the group is not closed with '}'"},
+        Refusal{"CutShort", {}, {"EGASCENE_PLAY=DIR/cut.keys"}, 2, "DIR/cut.keys: line 1: bad key token 'Lef': unknown key"},
+        Refusal{"Garbage", {"--play", "DIR/binary.keys"}, {}, 2,
+                "DIR/binary.keys: line 1: bad key token '\\x1b[2J\\x00': unknown key"},
+        Refusal{"NoSuchScript", {"--play", "DIR/none.keys"}, {}, 2,
+                "DIR/none.keys: cannot read the key script: No such file or directory"},
+        Refusal{"RecordIntoADirectory", {"--record", "DIR/sub"}, {}, 2, "DIR/sub: a directory, where a file is wanted"},
+        Refusal{"RecordWhereNoDirectoryIs", {"--record", "DIR/none/r.keys"}, {}, 1,
+                "DIR/none/r.keys: No such file or directory"},
+        Refusal{"RecordAndTraceOneFile", {"--record", "DIR/x", "--trace", "DIR/./x"}, {}, 2,
+                "--record DIR/x and --trace DIR/./x name the same file"},
+        Refusal{"SettingsNameOneFile", {}, {"EGASCENE_RECORD=DIR/x", "EGASCENE_TRACE=DIR/x"}, 2,
+                "EGASCENE_RECORD DIR/x and EGASCENE_TRACE DIR/x name the same file"},
+        Refusal{"BothPlaySettings", {}, {"EGASCENE_PLAY=DIR/a", "EGASCENE_PLAY_THEN_QUIT=DIR/b"}, 2,
+                "EGASCENE_PLAY and EGASCENE_PLAY_THEN_QUIT are both set: set one"},
+        Refusal{"BothPlayOptions", {"--play", "DIR/a", "--play-then-quit", "DIR/b"}, {}, 2,
+                "give one of --play and --play-then-quit (see egascene --help)"},
+        Refusal{"EmptyFileName", {"--record="}, {}, 2, "--record needs a file name (see egascene --help)"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// An option names its file before the setting does: the setting's file is
+// neither read nor written.
+TEST_F(Session, OptionsComeBeforeSettings) {
+  const std::string script = write("script.keys", "Up wait:3\n");
+  const harness::ProcessResult r = egascene({"--play-then-quit", script, "--record", dir.file("by-option.keys")},
+                                            {"EGASCENE_PLAY=" + dir.file("none.keys"), "EGASCENE_RECORD=" + dir.file("by-setting.keys")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::exists(dir.file("by-option.keys")));
+  EXPECT_FALSE(fs::exists(dir.file("by-setting.keys")));
+}
+
+}  // namespace
