@@ -38,6 +38,7 @@ constexpr int kWidth = surface::kWidth, kHeight = surface::kHeight;
 struct Drawn {
   bool whole;
   int16_t top, bottom;
+  int32_t noted;  // the cost of clearing every noted box apart: at least that of clearing the rows
   int16_t first[kHeight], last[kHeight];
 } drawn[2];
 
@@ -55,6 +56,7 @@ void nothing_drawn(Drawn &d, int top, int bottom) {
   d.whole = false;
   d.top = kHeight;
   d.bottom = -1;
+  d.noted = 0;
 }
 
 void clear_page(int page) {
@@ -71,10 +73,12 @@ void note(int page, int32_t x_lo, int32_t y_lo, int32_t x_hi, int32_t y_hi) {
   if (y_hi > kHeight - 1) y_hi = kHeight - 1;
   if (d.whole || x_lo > x_hi || y_lo > y_hi) return;
   int32_t rows = y_hi - y_lo + 1;
-  if ((x_hi - x_lo + 1 + kRowCost) * rows >= kPagePixels) {  // its rows alone cost a whole clear
+  int32_t cost = (x_hi - x_lo + 1 + kRowCost) * rows;
+  if (cost >= kPagePixels) {  // its rows alone cost a whole clear
     d.whole = true;
     return;
   }
+  d.noted = d.noted + cost < kPagePixels ? d.noted + cost : kPagePixels;
   if (y_lo < d.top) d.top = (int16_t)y_lo;
   if (y_hi > d.bottom) d.bottom = (int16_t)y_hi;
   int16_t lo = (int16_t)x_lo, hi = (int16_t)x_hi;
@@ -93,13 +97,15 @@ void clear_drawn(int page) {
     return;
   }
   if (d.top > d.bottom) return;  // nothing drawn since
-  int32_t cost = 0;
-  for (int y = d.top; y <= d.bottom; y++) {
-    if (d.first[y] <= d.last[y]) cost += d.last[y] - d.first[y] + 1 + kRowCost;
-  }
-  if (cost >= kPagePixels) {
-    clear_page(page);
-    return;
+  if (d.noted >= kPagePixels) {  // the boxes overlap: what their rows cost decides
+    int32_t cost = 0;
+    for (int y = d.top; y <= d.bottom; y++) {
+      if (d.first[y] <= d.last[y]) cost += d.last[y] - d.first[y] + 1 + kRowCost;
+    }
+    if (cost >= kPagePixels) {
+      clear_page(page);
+      return;
+    }
   }
   surface::clear_rows(page, d.top, d.bottom, d.first, d.last);
   nothing_drawn(d, d.top, d.bottom);

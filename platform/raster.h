@@ -88,8 +88,8 @@ inline bool clip_minor(Minor &m, int b1, int bmax, int *first, int *last) {
 // end point (a0, b0) gets the minor coordinate b0 + round(t * db / da), a
 // half rounded toward +infinity. Both end points are drawn; pixels off the
 // page are dropped. line(a, b) and line(b, a) draw the same pixels.
-template <class Sink>
-void draw_line(int x1, int y1, int x2, int y2, Sink &sink) {
+template <class Sink>  // a sink, or a reference to one
+void draw_line_with(int x1, int y1, int x2, int y2, Sink sink) {
   int dx = x2 - x1, dy = y2 - y1;
   bool x_major = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
   // Work in (a, b) = (major, minor) coordinates with a ascending.
@@ -396,8 +396,8 @@ inline void set_up_edge(Edge &e, int32_t xa, int32_t ya, int32_t xb, int32_t yb,
   e.c = Crossing{xa + at.q, (int32_t)at.r, den, st.q, (int32_t)st.r};
 }
 
-template <class Sink>
-void fill_polygon(int n, const int16_t *pts, Sink &sink) {
+template <class Sink>  // a sink, or a reference to one
+void fill_polygon_with(int n, const int16_t *pts, Sink sink) {
   if (n < 3 || n > kMaxPoints) return;
   Edge edges[kMaxPoints];
   int count = 0;
@@ -447,6 +447,34 @@ void fill_polygon(int n, const int16_t *pts, Sink &sink) {
     }
     y = band_end;
   }
+}
+
+// A sink whose span is const keeps no state of its own (it paints through
+// what it holds), so it is passed on as a copy, which the compiler keeps in
+// registers; the sink itself would be read again after every byte the page
+// stores, since a byte may alias anything. Other sinks go by reference.
+template <class Sink>
+concept StatelessSink = __is_trivially_copyable(Sink) && requires(const Sink &s) { s.span(0, 0, 0); };
+
+template <class Sink, bool copied = StatelessSink<Sink>>
+struct PassedAs {
+  using type = Sink &;
+};
+template <class Sink>
+struct PassedAs<Sink, true> {
+  using type = Sink;
+};
+template <class Sink>
+using Passed = typename PassedAs<Sink>::type;
+
+template <class Sink>
+void draw_line(int x1, int y1, int x2, int y2, Sink &sink) {
+  draw_line_with<Passed<Sink>>(x1, y1, x2, y2, sink);
+}
+
+template <class Sink>
+void fill_polygon(int n, const int16_t *pts, Sink &sink) {
+  fill_polygon_with<Passed<Sink>>(n, pts, sink);
 }
 
 }  // namespace raster

@@ -66,7 +66,7 @@ void write_span(uint16_t base, int y, int x0, int x1) {
 struct Planes {
   struct Sink {
     uint16_t base;  // offset of the page in the segment
-    void span(int y, int x0, int x1) { write_span(base, y, x0, x1); }
+    void span(int y, int x0, int x1) const { write_span(base, y, x0, x1); }
   };
   static Sink sink(int page, uint8_t colour) {
     prepare_planes(colour);

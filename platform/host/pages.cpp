@@ -23,6 +23,20 @@ std::unique_ptr<Display> forced;
 // rasteriser that a run is at most 640 bytes, g++ expands memset inline into
 // `rep stos`, several times slower than the library's memset at these lengths.
 inline void fill_run(std::uint8_t *first, std::uint8_t colour, std::size_t count) {
+  if (count <= 16) {  // short runs, the most of a frame's, in two overlapping stores
+    if (count >= 8) {
+      std::uint64_t v = colour * 0x0101010101010101ull;
+      std::memcpy(first, &v, 8);
+      std::memcpy(first + count - 8, &v, 8);
+    } else if (count >= 4) {
+      std::uint32_t v = colour * 0x01010101u;
+      std::memcpy(first, &v, 4);
+      std::memcpy(first + count - 4, &v, 4);
+    } else {
+      first[0] = first[count / 2] = first[count - 1] = colour;
+    }
+    return;
+  }
 #if defined(__GNUC__) && !defined(__clang__)
   asm("" : "+r"(count));
 #endif
@@ -33,7 +47,7 @@ struct Pages {
   struct Sink {
     std::uint8_t *page;
     std::uint8_t colour;
-    void span(int y, int x0, int x1) {
+    void span(int y, int x0, int x1) const {
       std::uint8_t *first = page + y * kWidth + x0;
       if (x0 == x1) {  // the steep lines of outlines: one pixel a row
         *first = colour;
