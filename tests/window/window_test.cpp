@@ -51,23 +51,6 @@ class TempDir {
   std::string path_;
 };
 
-// The environment of a user's desktop session: a display and little else.
-// In the sanitizer build, the desktop libraries' own leaks are told apart by
-// full stacks and left out.
-std::vector<std::string> session_env(const std::vector<std::string> &extra) {
-  std::vector<std::string> env = {"PATH=/usr/bin:/bin", "HOME=/tmp"};
-  const char *asan = getenv("ASAN_OPTIONS");
-  env.push_back(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") + "fast_unwind_on_malloc=0");
-  env.push_back("LSAN_OPTIONS=print_suppressions=0:suppressions=" EGASCENE_LEAK_SUPPRESSIONS);
-  if (const char *ubsan = getenv("UBSAN_OPTIONS")) env.push_back(std::string("UBSAN_OPTIONS=") + ubsan);
-  for (const std::string &e : extra) {  // a setting given again replaces the one above
-    std::string name = e.substr(0, e.find('=') + 1);
-    std::erase_if(env, [&](const std::string &v) { return v.rfind(name, 0) == 0; });
-    env.push_back(e);
-  }
-  return env;
-}
-
 // For GL on the CPU (llvmpipe) in the sanitizer build: the slow unwinder
 // deadlocks inside the GL library's code generator, and without it the GL
 // library's own leaks cannot be told apart, so leaks are not looked for.
@@ -94,7 +77,8 @@ class Window : public testing::Test {
   void start(const std::vector<std::string> &extra_env = {}, const std::string &cwd = "") {
     std::vector<std::string> env = {screen.env()};
     env.insert(env.end(), extra_env.begin(), extra_env.end());
-    program = std::make_unique<Process>(EGASCENE_BINARY, cwd.empty() ? dir.path() : cwd, session_env(env), dir.path());
+    program =
+        std::make_unique<Process>(EGASCENE_BINARY, cwd.empty() ? dir.path() : cwd, xtest::desktop_env(env), dir.path());
     id = xtest::find_window(screen, "egascene");
     ASSERT_FALSE(id.empty()) << "no window; the program wrote: " << program->output();
   }
@@ -447,7 +431,7 @@ class WindowFramed : public Window, public testing::WithParamInterface<Desktop> 
 // Under a window manager the first window and its frame fit the screen: on
 // 1280 x 1024 the 1280-wide window plus a frame would not.
 TEST_P(WindowFramed, FirstWindowFitsTheScreenWithItsFrame) {
-  Process manager("/usr/bin/openbox", dir.path(), session_env({screen.env()}));
+  Process manager("/usr/bin/openbox", dir.path(), xtest::desktop_env({screen.env()}));
   ASSERT_TRUE(wait_for_window_manager());
   start();
   ASSERT_EQ(wait_for_picture(scene_at_rest()), "");
@@ -481,7 +465,7 @@ class WindowManaged : public Window {
 };
 
 TEST_F(WindowManaged, F11AndAltEnterToggleFullScreenWithBlackBars) {
-  Process manager("/usr/bin/openbox", dir.path(), session_env({screen.env()}));
+  Process manager("/usr/bin/openbox", dir.path(), xtest::desktop_env({screen.env()}));
   ASSERT_TRUE(wait_for_window_manager());
   start();
   ASSERT_EQ(wait_for_picture(scene_at_rest()), "");
@@ -502,7 +486,7 @@ TEST(WindowStartUp, ErrorShowsNoWindow) {
   VirtualScreen screen;
   TempDir dir;  // no driver file in it
   xtest::MapWatcher watcher(screen);
-  Process program(EGASCENE_BINARY, dir.path(), session_env({screen.env()}));
+  Process program(EGASCENE_BINARY, dir.path(), xtest::desktop_env({screen.env()}));
   EXPECT_EQ(program.wait(15), 1);
   EXPECT_EQ(program.output(), "Graphics Error:Device driver file not found (EGAVGA.BGI)\n");
   xtest::MapWatcher::Counts seen = watcher.counts();
@@ -527,7 +511,7 @@ TEST_P(WithoutDisplay, HardwareNotDetectedAndStatusOne) {
   }
   TempDir dir;
   fs::copy_file(EGASCENE_DRIVER_FILE, dir.path() + "/EGAVGA.BGI");
-  Process program(EGASCENE_BINARY, dir.path(), session_env(env));
+  Process program(EGASCENE_BINARY, dir.path(), xtest::desktop_env(env));
   EXPECT_EQ(program.wait(15), 1);
   EXPECT_EQ(program.output(), "Graphics Error:Graphics hardware not detected\n");
 }

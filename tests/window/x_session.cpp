@@ -54,6 +54,21 @@ void pause_briefly() { std::this_thread::sleep_for(std::chrono::milliseconds(30)
 
 }  // namespace
 
+std::vector<std::string> desktop_env(const std::vector<std::string> &extra) {
+  std::vector<std::string> env = {"PATH=/usr/bin:/bin", "HOME=/tmp"};
+  const char *asan = getenv("ASAN_OPTIONS");
+  env.push_back(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") + "fast_unwind_on_malloc=0");
+  env.push_back("LSAN_OPTIONS=print_suppressions=0:suppressions=" EGASCENE_LEAK_SUPPRESSIONS);
+  if (const char *ubsan = getenv("UBSAN_OPTIONS")) env.push_back(std::string("UBSAN_OPTIONS=") + ubsan);
+  for (const std::string &e : extra) {  // a setting given again replaces the one above
+    std::string name = e.substr(0, e.find('=') + 1);
+    std::erase_if(env, [&](const std::string &v) { return v.rfind(name, 0) == 0; });
+    env.push_back(e);
+  }
+  return env;
+}
+
+
 Output run(const std::vector<std::string> &argv, const std::vector<std::string> &env, double timeout_s) {
   int out[2];
   if (pipe(out) != 0) throw std::runtime_error("pipe");

@@ -21,6 +21,12 @@ struct Output {
 // environment; gives up after `timeout_s`.
 Output run(const std::vector<std::string> &argv, const std::vector<std::string> &env = {}, double timeout_s = 10);
 
+// The environment of a user's desktop session: a display and little else,
+// with `extra` added (a setting given again replaces the one here). In the
+// sanitizer build, the desktop libraries' own leaks are told apart by full
+// stacks and left out.
+std::vector<std::string> desktop_env(const std::vector<std::string> &extra);
+
 // An Xvfb on a free display number, stopped at destruction.
 class VirtualScreen {
  public:

@@ -1,0 +1,83 @@
+// A session in the terminal, typed into a tmux pane: the recording replays to
+// the live run's trace, byte for byte, and the pane's last picture is the
+// replay's last one, in cells.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/ega_palette.h"
+#include "platform/terminal/cell_picture.h"
+#include "tests/harness.h"
+#include "tests/replay/replay_support.h"
+#include "tests/terminal/tmux_pane.h"
+
+namespace {
+
+using harness::read_file;
+using screen_model::Screen;
+
+screen_model::Colour ega_colour(int index) {
+  return screen_model::rgb(ega::kPalette[index][0], ega::kPalette[index][1], ega::kPalette[index][2]);
+}
+
+// The cells of the pane's picture that do not show `pixels` as the terminal
+// display reduces them.
+int cells_differing(const Screen &s, const std::vector<std::uint8_t> &pixels, std::string *first) {
+  const terminal::Layout layout = terminal::fit_picture(s.cols(), s.rows());
+  terminal::CellPicture picture(640, 350);
+  picture.set_layout(layout);
+  picture.reduce(pixels.data());
+  int bad = 0;
+  for (int r = 0; r < layout.height; r++) {
+    for (int c = 0; c < layout.width; c++) {
+      const std::uint8_t cell = picture.cells()[r * layout.width + c];
+      const int row = layout.top + r, col = layout.left + c;
+      if (s.top(row, col) == ega_colour(terminal::cell_top(cell)) &&
+          s.bottom(row, col) == ega_colour(terminal::cell_bottom(cell)))
+        continue;
+      if (bad++ == 0) *first = "cell " + std::to_string(row) + "," + std::to_string(col);
+    }
+  }
+  return bad;
+}
+
+void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+TEST(TerminalSession, ATypedSessionReplaysToItsTraceAndItsLastPicture) {
+  harness::TempDir dir;
+  const std::string record = dir.file("typed.keys"), trace = dir.file("live.jsonl");
+  tmux_pane::Pane pane(80, 24, dir.path(), {"COLORTERM=truecolor"});
+  pane.run(std::string("cd ") + EGASCENE_BUILD_DIR + "; EGASCENE_DISPLAY=terminal EGASCENE_FPS=10 EGASCENE_RECORD=" +
+           record + " EGASCENE_TRACE=" + trace + " " + EGASCENE_BINARY + "; echo status=$?");
+  ASSERT_TRUE(pane.wait_for([](const Screen &s) { return s.top(14, 8) == ega_colour(1); })) << "no picture";
+  for (const char *key : {"F1", "Left", "Right", "?", "PPage"}) {
+    pane.keys({key});
+    pause(250);
+  }
+  pane.keys(std::vector<std::string>(20, "Up"));
+  pause(2000);
+  for (int burst = 0; burst < 3; burst++) {
+    pane.keys(std::vector<std::string>(10, "Down"));
+    pause(1500);
+  }
+  const Screen last = pane.capture();
+  pane.keys({"Escape"});
+  ASSERT_TRUE(pane.wait_for([](const Screen &s) { return tmux_pane::find_line(s, "status=") >= 0; }, 20));
+  EXPECT_EQ(pane.capture().text(tmux_pane::find_line(pane.capture(), "status=")), "status=0");
+
+  const std::string live = read_file(trace), recording = read_file(record);
+  ASSERT_NE(live.find("\"quit\": true"), std::string::npos);
+  const harness::ProcessResult r = replay_test::run_replay(
+      {"--keys-file", record, "--trace", dir.file("replay.jsonl"), "--png", dir.file("replay.png")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_file(dir.file("replay.jsonl")), live) << recording;
+  EXPECT_NE(recording.find("{"), std::string::npos) << "the bursts came as groups:\n" << recording;
+  std::string first;
+  EXPECT_EQ(cells_differing(last, replay_test::read_png(dir.file("replay.png")).pixels, &first), 0) << first;
+}
+
+}  // namespace
