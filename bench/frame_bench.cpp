@@ -1,6 +1,7 @@
 // One whole frame of the initial scene beside the floor of any frame: a
-// memset of one page; and the same frame watched by the replay tool's
-// recorder asked for no output, beside the bare frame.
+// memset of one page; the same frame watched by the replay tool's recorder
+// asked for no output, beside the bare frame; and a frame whose key is
+// recorded by a live session, beside the same frame with the key unrecorded.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -13,11 +14,23 @@
 #include "platform/host/display.h"
 #include "platform/host/host.h"
 #include "tools/replay/recorder.h"
+#include "tools/session/key_log.h"
+#include "tools/session/key_session.h"
 #include "world/world.h"
 
 namespace {
 
 alignas(64) unsigned char page[host::kPageBytes];
+
+// Types a key that does nothing ('A' and 'B' by turns, so that no two
+// frames' keys join into one token) at every flip, before the frame's key
+// step, as a display does.
+struct Typist : session::KeySession {
+  void on_show(int page, bool flip) override {
+    if (flip) host::type_key(graph::flips() % 2 ? 0x1E41 : 0x3042);
+    KeySession::on_show(page, flip);
+  }
+};
 
 const bool registered = [] {
   figures::add("BM_MemsetPage", {figures::times([] {
@@ -42,9 +55,16 @@ const bool registered = [] {
   static const replay::Options no_outputs;
   static replay::Recorder recorder(no_outputs, "", std::numeric_limits<std::int64_t>::max());
   figures::add("BM_FrameReplayed", {scene::frames, 0, [start] { start(&recorder); }, still});
+  static Typist typist, recording_typist;
+  static session::KeyLog log;
+  recording_typist.record(&log);
+  figures::add("BM_FrameKeyed", {scene::frames, 0, [start] { start(&typist); }, still});
+  figures::add("BM_FrameRecorded", {scene::frames, 0, [start] { start(&recording_typist); }, still});
   figures::compare("BM_Frame", "BM_MemsetPage", figures::Per::call, 1.1);
   // At least 0.95 times the frames a second of the bare loop.
   figures::compare("BM_FrameReplayed", "BM_Frame", figures::Per::call, 1 / 0.95);
+  // Recording adds at most a tenth of a frame.
+  figures::compare("BM_FrameRecorded", "BM_FrameKeyed", figures::Per::call, 1.1);
   return true;
 }();
 
