@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
@@ -304,14 +305,33 @@ void remove_unfinished_outputs_on_signals() {
   }
 }
 
+namespace {
+
+// rename(2), or with `keep` a move that fails with EEXIST rather than replace
+// a file that appeared at the place; where the file system cannot rename so,
+// a hard link made and the temporary name removed does the same.
+int move_into_place(const std::string &from, const std::string &to, bool keep) {
+  if (!keep) return ::rename(from.c_str(), to.c_str());
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return -1;
+  if (::link(from.c_str(), to.c_str()) != 0) return -1;
+  ::unlink(from.c_str());
+  return 0;
+}
+
+}  // namespace
+
 bool OutputFile::fail(std::string *error, int code) {
+  last_error_ = code;
   *error = reason(shown_, code);
   abandon();
   return false;
 }
 
-bool OutputFile::open(const std::string &path, std::string *error) {
+bool OutputFile::open(const std::string &path, std::string *error, Existing existing) {
   abandon();
+  keep_existing_ = existing == Existing::keep;
+  last_error_ = 0;
   remove_unfinished_outputs_on_signals();
   OutputPlace place;
   if (locate_output(path, &place, error) != Located::ok) return false;
@@ -361,7 +381,7 @@ bool OutputFile::commit(std::string *error) {
   if (!code && closed != 0) code = errno;
   if (!code && !temp_.empty()) {
     SignalsHeld held;
-    if (::rename(temp_.c_str(), place_.c_str()) == 0) {
+    if (move_into_place(temp_, place_, keep_existing_) == 0) {
       free_slot(slot_);
       slot_ = -1;
       temp_.clear();

@@ -59,8 +59,13 @@ class OutputFile {
   OutputFile &operator=(const OutputFile &) = delete;
   ~OutputFile() { abandon(); }
 
-  // Starts the output; false (with the reason) when it cannot.
-  bool open(const std::string &path, std::string *error);
+  // What commit does when a file has appeared at the place meanwhile.
+  enum class Existing { replace, keep };
+
+  // Starts the output; false (with the reason) when it cannot. With
+  // Existing::keep the commit never replaces a file: it fails with EEXIST
+  // (see last_error()) and leaves whatever is at the place as it is.
+  bool open(const std::string &path, std::string *error, Existing existing = Existing::replace);
   std::FILE *stream() const { return file_; }
   bool is_open() const { return file_ != nullptr; }
   // The output as the user named it, for messages.
@@ -70,12 +75,16 @@ class OutputFile {
   bool commit(std::string *error);
   // Closes; an unfinished regular file is removed, the place left as it was.
   void abandon();
+  // The errno of the last failure, 0 when none.
+  int last_error() const { return last_error_; }
 
  private:
   bool fail(std::string *error, int code);
 
   std::string shown_, place_, temp_;
   int slot_ = -1;  // in the signal cleanup list, while temp_ exists
+  bool keep_existing_ = false;
+  int last_error_ = 0;
   std::FILE *file_ = nullptr;
 };
 

@@ -52,37 +52,57 @@ bool encode(std::FILE *file, const PngPicture &pic) {
 
 }  // namespace
 
-bool write_png(const std::string &path, const PngPicture &picture, std::string *error) {
+namespace {
+
+bool write_png_file(const std::string &path, const PngPicture &picture, OutputFile::Existing existing,
+                    std::string *error, int *code) {
   OutputFile file;
   std::string why;
-  if (!file.open(path, &why)) {
+  *code = 0;
+  if (!file.open(path, &why, existing)) {
+    *code = file.last_error();
     if (error) *error = why;
     return false;
   }
   errno = 0;
   if (!encode(file.stream(), picture)) {
-    const int code = errno;
+    *code = errno;
     file.abandon();
-    if (error) *error = path + ": " + (code ? std::strerror(code) : "cannot write the picture");
+    if (error) *error = path + ": " + (*code ? std::strerror(*code) : "cannot write the picture");
     return false;
   }
   if (!file.commit(&why)) {
+    *code = file.last_error();
     if (error) *error = why;
     return false;
   }
   return true;
 }
 
-std::string next_numbered_name(const std::string &dir, const std::string &prefix) {
+}  // namespace
+
+bool write_png(const std::string &path, const PngPicture &picture, std::string *error) {
+  int code;
+  return write_png_file(path, picture, OutputFile::Existing::replace, error, &code);
+}
+
+bool save_numbered_png(const std::string &dir, const std::string &prefix, const PngPicture &picture,
+                       std::string *path, std::string *error) {
   for (int n = 1; n <= 9999; n++) {
     char number[8];
     std::snprintf(number, sizeof number, "-%04d", n);
     std::string name = prefix + number + ".png";
-    std::string path = dir.empty() ? name : dir + "/" + name;
+    std::string candidate = dir.empty() ? name : dir + "/" + name;
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return path;
+    if (::lstat(candidate.c_str(), &st) == 0) continue;
+    int code;
+    *path = candidate;
+    if (write_png_file(candidate, picture, OutputFile::Existing::keep, error, &code)) return true;
+    if (code != EEXIST) return false;  // taken meanwhile: the next number
   }
-  return {};
+  path->clear();
+  if (error) *error = "no free name from " + prefix + "-0001.png to " + prefix + "-9999.png";
+  return false;
 }
 
 }  // namespace posix

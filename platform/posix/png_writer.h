@@ -17,7 +17,11 @@ struct PngPicture {
 // `path` is a FIFO or a device. On failure returns false and says why.
 bool write_png(const std::string &path, const PngPicture &picture, std::string *error);
 
-// The next free name prefix-0001.png, prefix-0002.png, ... in `dir`.
-std::string next_numbered_name(const std::string &dir, const std::string &prefix);
+// Saves the picture as the first of prefix-0001.png ... prefix-9999.png in
+// `dir` that is free, never replacing a file, also one that appears while
+// the picture is written. `path` is the name taken, or the one that could not
+// be written (empty when every name is taken).
+bool save_numbered_png(const std::string &dir, const std::string &prefix, const PngPicture &picture,
+                       std::string *path, std::string *error);
 
 }  // namespace posix

@@ -470,24 +470,21 @@ void WindowDisplay::toggle_fullscreen() {
 
 void WindowDisplay::save_screenshot(bool square) {
   if (!have_page_) return;
-  std::string path = posix::next_numbered_name(".", square ? "egascene-square" : "egascene");
-  std::string name = path.rfind("./", 0) == 0 ? path.substr(2) : path;
   const host::PictureShape shape = host::picture_shape(square);
-  std::string error;
-  bool saved = false;
-  if (path.empty()) {
-    error = "no free name from 0001 to 9999";
-  } else {
-    host::make_picture(shown_.get(), square, picture_.get());
-    saved = posix::write_png(path, {picture_.get(), shape.width, shape.height, shape.per_unit_x, shape.per_unit_y},
-                             &error);
-  }
+  host::make_picture(shown_.get(), square, picture_.get());
+  std::string path, error;
+  const bool saved = posix::save_numbered_png(
+      ".", square ? "egascene-square" : "egascene",
+      {picture_.get(), shape.width, shape.height, shape.per_unit_x, shape.per_unit_y}, &path, &error);
   // Said on standard error, and for a moment in the title, where the user looks.
+  const std::string name = path.rfind("./", 0) == 0 ? path.substr(2) : path;
   std::string title = "egascene: ";
   if (saved) {
     std::fprintf(stderr, "egascene: saved %s (%d x %d)\n", name.c_str(), shape.width, shape.height);
     title += "saved " + name;
   } else {
+    // The writer's reasons begin with the path: said once.
+    if (!path.empty() && error.rfind(path + ": ", 0) == 0) error.erase(0, path.size() + 2);
     std::fprintf(stderr, "egascene: %s: %s\n", name.empty() ? "screenshot" : name.c_str(), error.c_str());
     title += "could not save " + (name.empty() ? std::string("a screenshot") : name);
   }

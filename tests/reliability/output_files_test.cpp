@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/posix/output_file.h"
+#include "platform/posix/png_writer.h"
 #include "tests/harness.h"
 #include "tests/reliability/child.h"
 
@@ -298,6 +300,30 @@ TEST(HostileOutputs, EveryEndingSignalRemovesTheUnfinishedOutputs) {
     }
     EXPECT_TRUE(listing(dir.path()).empty()) << what << ": left " << names(listing(dir.path()));
   }
+}
+
+// A screenshot takes the next free number and never replaces a file, also
+// one that appears at its name while the picture is written.
+TEST(HostileOutputs, AScreenshotNeverReplacesAFile) {
+  TempDir dir;
+  std::string error;
+  posix::OutputFile out;
+  ASSERT_TRUE(out.open(dir.file("shot.png"), &error, posix::OutputFile::Existing::keep)) << error;
+  std::fputs("ours", out.stream());
+  file(dir, "shot.png", "the user's");  // appears meanwhile
+  EXPECT_FALSE(out.commit(&error));
+  EXPECT_EQ(out.last_error(), EEXIST) << error;
+  EXPECT_EQ(listing(dir.path()), (Listing{{"shot.png", "the user's"}})) << "nothing of ours left";
+
+  const std::uint8_t pixels[4] = {1, 2, 3, 4};
+  file(dir, "egascene-0001.png", "the user's");
+  link(dir, "nowhere", "egascene-0002.png");
+  std::string path;
+  ASSERT_TRUE(posix::save_numbered_png(dir.path(), "egascene", {pixels, 2, 2}, &path, &error)) << error;
+  EXPECT_EQ(path, dir.file("egascene-0003.png"));
+  EXPECT_EQ(harness::read_file(dir.file("egascene-0001.png")), "the user's");
+  EXPECT_EQ(fs::read_symlink(dir.file("egascene-0002.png")), "nowhere");
+  EXPECT_EQ(harness::read_file(path).substr(1, 3), "PNG");
 }
 
 }  // namespace
