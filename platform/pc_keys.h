@@ -60,6 +60,7 @@ enum class Place : uint8_t {
   f10 = 0x43,
   f11 = 0x44,
   f12 = 0x45,
+  scroll_lock = 0x47,
   pause = 0x48,
   insert = 0x49,  // insert to up: the grey cursor block
   up = 0x52,

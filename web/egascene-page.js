@@ -4,6 +4,7 @@
 // are in page-settings.js.
 import { readSettings } from './page-settings.js';
 import { HEIGHT, WIDTH, mixRows, pictureSize, rowShares } from './picture-size.js';
+import { setUpStudy } from './study-page.js';
 
 const canvas = document.getElementById('screen');
 const context = canvas.getContext('2d', { alpha: false });
@@ -14,8 +15,9 @@ const fullScreen = document.getElementById('full-screen');
 const settings = readSettings(location.search);
 
 // What the tests read: the state of the run and the count of shown pages.
-// A test may also set window.egasceneFrameHook(frames, type) before the page
-// loads, to type key words at exact frames.
+// A test may also set window.egasceneFrameHook(frames, type, press) before
+// the page loads, to type key words (or press the study keys, by their code)
+// at exact frames.
 const page = (window.egascene = { state: 'loading', frames: 0, exitStatus: null, runs: 0 });
 
 // Every world variable by name, as the build lists them: a number, or a
@@ -68,12 +70,16 @@ let mixedRows = null;
 const cssPixels = (name) => Number.parseFloat(getComputedStyle(root).getPropertyValue(name));
 const sizeIn = (layout) => {
   root.dataset.layout = layout;  // the stacked page's scroll bar takes its width
-  const [margin, gap, panel, statusRoom] = ['--margin', '--gap', '--panel', '--status-room'].map(cssPixels);
+  const [margin, gap, panel, statusRoom, study, studyRoom] =
+    ['--margin', '--gap', '--panel', '--status-room', '--study', '--study-room'].map(cssPixels);
   const width = root.clientWidth - 2 * margin;
   const height = root.clientHeight - 2 * margin;
   const scale = devicePixelRatio;
-  return layout === 'side' ? pictureSize((width - gap - panel) * scale, height * scale)
-                           : pictureSize(width * scale, (height - gap - statusRoom) * scale);
+  // The state overlay, when shown, beside the picture or with its text in
+  // view below it.
+  const state = root.dataset.study === 'shown';
+  return layout === 'side' ? pictureSize((width - gap - panel - (state ? gap + study : 0)) * scale, height * scale)
+                           : pictureSize(width * scale, (height - gap - statusRoom - (state ? gap + studyRoom : 0)) * scale);
 };
 
 // Where no whole number of rows fits, the view canvas over the picture shows
@@ -128,7 +134,9 @@ const showKeys = () => {
   const reach = keysReach();
   document.body.dataset.keys = reach ? 'on' : 'off';
   if (page.state !== 'running') return;
+  const held = study.held();
   if (document.hidden) status.textContent = 'Paused while the tab is hidden.';
+  else if (held) status.textContent = reach ? held : `${held} Keys are not reaching the program: click the picture.`;
   else if (reach) status.textContent = 'Running: the keys steer the scene.';
   else status.textContent = 'Running, but keys are not reaching the program: click the picture to steer.';
 };
@@ -170,21 +178,40 @@ canvas.addEventListener('keydown', (event) => {
     | (event.getModifierState?.('AltGraph') ? 8 : 0) | (event.metaKey ? 16 : 0);
   const code = run._web_key_code();
   run.stringToUTF8(event.code, code, 32);
-  if (run._web_key_down(code, text.length === 1 ? text[0].codePointAt(0) : 0, modifiers)) event.preventDefault();
+  const result = run._web_key_down(code, text.length === 1 ? text[0].codePointAt(0) : 0,
+                                   modifiers | (event.repeat ? 32 : 0));
+  if (study.keyDone(result)) event.preventDefault();
 });
 
-// The browser's turn: `ms` have passed (at least one task), and the tab is
-// in view. A hidden tab gets no frames at all until it is shown again.
+// The browser's turn: `ms` have passed (at least one task), or sooner, when
+// a key or a control wakes the program; held by the study tools (ms < 0),
+// until then. And the tab is in view: a hidden tab gets no frames at all
+// until it is shown again.
 const channel = new MessageChannel();
 const soon = [];
 channel.port1.onmessage = () => soon.shift()();
 const nextTask = (callback) => { soon.push(callback); channel.port2.postMessage(0); };
+let wakeProgram = null;
 const yieldToBrowser = (ms) => new Promise((resolve) => {
+  let timer = null;
   const resume = () => {
-    if (!document.hidden) return resolve();
-    document.addEventListener('visibilitychange', resume, { once: true });
+    if (wakeProgram !== resume) return;  // this turn is over
+    if (document.hidden) {
+      document.addEventListener('visibilitychange', resume, { once: true });
+      return;
+    }
+    wakeProgram = null;
+    clearTimeout(timer);
+    resolve();
   };
-  if (ms >= 1) setTimeout(resume, ms); else nextTask(resume);
+  wakeProgram = resume;
+  if (ms >= 1) timer = setTimeout(resume, ms);
+  else if (ms >= 0) nextTask(resume);
+});
+
+const study = setUpStudy({
+  page, canvas, run: () => run, wake: () => wakeProgram?.(), modeChanged: showKeys, layOut,
+  beepOn: settings.beep,
 });
 
 const showState = (state, text) => {
@@ -192,6 +219,7 @@ const showState = (state, text) => {
   document.body.dataset.state = state;
   status.textContent = text;
   again.hidden = state !== 'ended';
+  study.runChanged();
   if (state === 'running') showKeys();
 };
 
@@ -232,7 +260,8 @@ const start = async () => {
       context.putImageData(picture, 0, 0);
       present(picture.data);
       page.frames += 1;
-      window.egasceneFrameHook?.(page.frames, (word) => module._web_type_word(word));
+      study.shown();
+      window.egasceneFrameHook?.(page.frames, (word) => module._web_type_word(word), study.press);
     },
     egasceneYield: yieldToBrowser,
     egasceneClose: () => {

@@ -3,6 +3,7 @@
 // instead, never silently replaced.
 //   fps=N            frames per second as EGASCENE_FPS: 0 (unpaced) to 1000
 //   driver=missing   no EGAVGA.BGI;  driver=bad: an invalid one
+//   beep=off         as EGASCENE_BEEP: no beep for a key lost (on: the default)
 
 export const DEFAULT_FPS = 70;
 
@@ -12,9 +13,10 @@ const DRIVERS = ['missing', 'bad'];
 const wholeNumber = /^[ \t\n\v\f\r]*[+-]?[0-9]+$/;
 
 // { fps: the rate to give the program, or null for its default; driver:
-//   'real', 'missing' or 'bad'; problems: one line per setting not used }
+//   'real', 'missing' or 'bad'; beep: true or false; problems: one line per
+//   setting not used }
 export function readSettings(query) {
-  const settings = { fps: null, driver: 'real', problems: [] };
+  const settings = { fps: null, driver: 'real', beep: true, problems: [] };
   const params = new URLSearchParams(query);
   for (const name of new Set(params.keys())) {
     const value = params.get(name);
@@ -26,8 +28,11 @@ export function readSettings(query) {
     } else if (name === 'driver') {
       if (DRIVERS.includes(value)) settings.driver = value;
       else settings.problems.push(`driver=${value} is not missing or bad; using the real driver file`);
+    } else if (name === 'beep') {
+      if (value === 'off') settings.beep = false;
+      else if (value !== '' && value !== 'on') settings.problems.push(`beep=${value} is neither on nor off; using on`);
     } else {
-      settings.problems.push(`${name} is not a page setting (fps, driver); ignored`);
+      settings.problems.push(`${name} is not a page setting (fps, driver, beep); ignored`);
     }
   }
   return settings;

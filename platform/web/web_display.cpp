@@ -6,22 +6,28 @@
 // The page's side (web/egascene-page.js) lives on the Module object:
 //   egasceneOpen(imageData)  the canvas picture over this back-end's pixels
 //   egasceneShow()           put that picture on the canvas
-//   egasceneYield(ms)        a promise: ms have passed and the tab is visible
+//   egasceneYield(ms)        a promise: ms have passed (ms < 0: the page was
+//                            woken by a key or a control) and the tab is visible
 //   egasceneClose()          back to "text mode"
 // Keys need no queue of their own: the page calls web_key_down for each
-// keydown, which types into the program's buffer straight away.
+// keydown, which types into the program's buffer straight away. The study
+// tools (pause, step, pace) hold the program in show(), between two frames.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
 #include <memory>
 
 #include "platform/ega_palette.h"
+#include "platform/host/beep.h"
 #include "platform/host/display.h"
 #include "platform/host/host.h"
 #include "platform/host/pacer.h"
+#include "platform/host/study.h"
 #include "platform/web/browser_keys.h"
+#include "platform/web/study_json.h"
 
 // In web_library.js.
 extern "C" {
@@ -50,30 +56,44 @@ constexpr auto kRgbaPalette = make_palette();
 // One picture's worth of RGBA, shared with the canvas's ImageData.
 alignas(16) std::uint32_t rgba[kPageBytes];
 
+// The open display's study tools, for the page's calls; null while none is open.
+Study *the_study = nullptr;
+
 class WebDisplay : public Display {
  public:
-  explicit WebDisplay(int fps) : pacer_(fps) {}
+  explicit WebDisplay(int fps) : study_(fps, BeepRule::enabled_from_environment()) {}
 
   bool open(std::string *) override {
     web_open(reinterpret_cast<std::uint8_t *>(rgba), kWidth, kHeight);
+    the_study = &study_;
     return true;
   }
 
   void show(const std::uint8_t *pixels) override {
     for (int i = 0; i < kPageBytes; i++) rgba[i] = kRgbaPalette[pixels[i] & 15];
     web_show();
+    study_.page_shown();
     // The turn is taken even when the frame is late, so that the page stays
-    // responsive at any speed.
-    auto left = pacer_.next_deadline() - Pacer::Clock::now();
-    web_yield(std::chrono::duration<double, std::milli>(left).count());
+    // responsive at any speed. A key or a control wakes the wait early, and
+    // the study tools say anew when the next frame may begin.
+    for (bool first = true;; first = false) {
+      const Pacer::Clock::time_point release = study_.release_time(), now = Pacer::Clock::now();
+      if (!first && release <= now) break;
+      const bool held = release == Pacer::Clock::time_point::max();
+      web_yield(held ? -1 : std::max(0.0, std::chrono::duration<double, std::milli>(release - now).count()));
+    }
+    study_.frame_begins();
   }
 
   void poll() override {}  // keys are typed as they come (web_key_down)
 
-  void close() override { web_close(); }
+  void close() override {
+    the_study = nullptr;
+    web_close();
+  }
 
  private:
-  Pacer pacer_;
+  Study study_;
 };
 
 }  // namespace
@@ -93,13 +113,55 @@ extern "C" EMSCRIPTEN_KEEPALIVE char *web_key_code() {
   return code;
 }
 
-// One keydown of the canvas (see platform/web/browser_keys.h); nonzero when
-// the page keeps the key from the browser.
+// What web_key_down tells the page, as bits.
+enum : int {
+  kKeepFromBrowser = 1,
+  kToggleOverlay = 2,  // the overlay's key: the page shows or hides it
+  kBeep = 4,           // the full buffer lost the key: a tone should start
+};
+
+// One keydown of the canvas (see platform/web/browser_keys.h). Held down,
+// the step key steps on; the other study keys would toggle back and forth.
 extern "C" EMSCRIPTEN_KEEPALIVE int web_key_down(const char *code, int code_point, int modifiers) {
-  web::KeyDown key = web::key_down(code, static_cast<std::uint32_t>(code_point), static_cast<unsigned>(modifiers));
-  if (key.word >= 0) host::type_key(static_cast<std::uint16_t>(key.word));
-  return key.keep_from_browser ? 1 : 0;
+  const web::KeyDown key =
+      web::key_down(code, static_cast<std::uint32_t>(code_point), static_cast<unsigned>(modifiers));
+  const bool repeat = (modifiers & web::kRepeat) != 0;
+  int result = key.keep_from_browser ? kKeepFromBrowser : 0;
+  host::StudyKey study_key;
+  if (key.study == host::StudyAction::overlay) {
+    if (!repeat) result |= kToggleOverlay;
+  } else if (host::gate_key(key.study, &study_key)) {
+    if (host::the_study && (!repeat || study_key == host::StudyKey::step)) host::the_study->press(study_key);
+  } else if (key.word >= 0) {
+    const auto word = static_cast<std::uint16_t>(key.word);
+    if (!host::the_study) host::type_key(word);
+    else if (host::the_study->type(&word, 1)) result |= kBeep;
+  }
+  return result;
 }
 
-// A raw buffer word, for the page's tests.
+// A raw buffer word, for the page's tests: past the study tools.
 extern "C" EMSCRIPTEN_KEEPALIVE void web_type_word(int word) { host::type_key(static_cast<std::uint16_t>(word)); }
+
+// The study tools' state (platform/web/study_json.h), with the overlay's
+// content when `with_content`; "null" while no display is open. Valid until
+// the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char *web_study_state(int with_content) {
+  static char text[16384];
+  static host::overlay::Content content;
+  if (!host::the_study) return "null";
+  const host::overlay::Status status = host::the_study->status();
+  const bool built = with_content && host::overlay::build(status, &content);
+  web::study_json(status, built ? &content : nullptr, text, sizeof text);
+  return text;
+}
+
+// The full-buffer beep's tone at `rate` samples a second, and its length.
+extern "C" EMSCRIPTEN_KEEPALIVE int web_tone_length(int rate) { return host::tone_sample_count(rate); }
+extern "C" EMSCRIPTEN_KEEPALIVE const std::int16_t *web_tone(int rate) {
+  static std::int16_t samples[host::tone_sample_count(192000)];
+  const int count = host::tone_sample_count(rate);
+  if (rate <= 0 || count > static_cast<int>(std::size(samples))) return nullptr;
+  host::tone_samples(samples, count, rate);
+  return samples;
+}

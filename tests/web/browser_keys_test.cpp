@@ -35,6 +35,7 @@ struct KeyCase {
   const char *mods;   // S Shift, C Ctrl, A Alt, G AltGraph, M Meta
   int word;           // -1: none
   bool keep = true;   // the browser's own action prevented
+  host::StudyAction study = host::StudyAction::none;
 };
 
 void PrintTo(const KeyCase &c, std::ostream *os) { *os << c.rule; }
@@ -97,6 +98,16 @@ const KeyCase kCases[] = {
     {"CtrlCCopies", "KeyC", "c", "C", -1, false},
     {"CtrlBreak", "Pause", "Cancel", "C", -1, false},
     {"AltEnter", "Enter", "Enter", "A", -1, false},
+    {"ShiftF12", "F12", "F12", "S", -1, false},
+    // The study tools' keys: the page's, and no word.
+    {"PausePauses", "Pause", "Pause", "", -1, true, host::StudyAction::pause},
+    {"AltF11Pauses", "F11", "F11", "A", -1, true, host::StudyAction::pause},
+    {"ScrollLockSteps", "ScrollLock", "ScrollLock", "", -1, true, host::StudyAction::step},
+    {"AltF12Steps", "F12", "F12", "A", -1, true, host::StudyAction::step},
+    {"CtrlF11Slower", "F11", "F11", "C", -1, true, host::StudyAction::slower},
+    {"CtrlF12Faster", "F12", "F12", "C", -1, true, host::StudyAction::faster},
+    {"ShiftF11ShowsTheOverlay", "F11", "F11", "S", -1, true, host::StudyAction::overlay},
+    {"ShiftPausePauses", "Pause", "Pause", "S", -1, true, host::StudyAction::pause},
 };
 
 class BrowserKeys : public testing::TestWithParam<KeyCase> {};
@@ -106,6 +117,7 @@ TEST_P(BrowserKeys, TypeTheirWordAndKeepThePcsKeysFromTheBrowser) {
   web::KeyDown k = web::key_down(c.code, code_point_of(c.key), modifiers_of(c.mods));
   EXPECT_EQ(k.word, c.word) << std::hex << "0x" << k.word;
   EXPECT_EQ(k.keep_from_browser, c.keep);
+  EXPECT_EQ(k.study, c.study);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BrowserKeys, testing::ValuesIn(kCases),

@@ -123,12 +123,29 @@ describe('the page settings', () => {
       ['?driver=missing', 'missing', []],
       ['?driver=bad', 'bad', []],
       ['?driver=Missing', 'real', ['driver=Missing is not missing or bad; using the real driver file']],
-      ['?fps=10&speed=2', 'real', ['speed is not a page setting (fps, driver); ignored']],
+      ['?fps=10&speed=2', 'real', ['speed is not a page setting (fps, driver, beep); ignored']],
       ['?driver=bad&fps=x', 'bad', ['fps=x is not a whole number from 0 to 1000; using 70']],
     ];
     for (const [query, driver, problems] of cases) {
       const settings = readSettings(query);
       assert.equal(settings.driver, driver, query);
+      assert.deepEqual(settings.problems, problems, query);
+    }
+  });
+
+  it('take the beep on or off as EGASCENE_BEEP does, and name any other value', () => {
+    // [query, beep, problems]
+    const cases = [
+      ['', true, []],
+      ['?beep=off', false, []],
+      ['?beep=on', true, []],
+      ['?beep=', true, []],
+      ['?beep=0', true, ['beep=0 is neither on nor off; using on']],
+      ['?beep=OFF', true, ['beep=OFF is neither on nor off; using on']],
+    ];
+    for (const [query, beep, problems] of cases) {
+      const settings = readSettings(query);
+      assert.equal(settings.beep, beep, query);
       assert.deepEqual(settings.problems, problems, query);
     }
   });

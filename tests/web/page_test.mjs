@@ -460,4 +460,212 @@ describe('the page in Chromium', () => {
     await afterFrames(page, 3);
     await page.close();
   });
+
+  describe('frame by frame', () => {
+    const frames = (page) => page.evaluate(() => window.egascene.frames);
+    const mode = async (page) => (await page.evaluate(() => window.egascene.study())).mode;
+    const canvasPixels = (page) => page.evaluate(() => {
+      const canvas = document.getElementById('screen');
+      return Array.from(canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data).join();
+    });
+    const stateText = (page) => page.evaluate(() => document.getElementById('study-lines').innerText);
+    // Held: no page is shown and the picture stays, over half a second.
+    const assertHeld = async (page, name) => {
+      await page.waitForTimeout(100);  // a frame already under way may still come
+      const [count, pixels] = [await frames(page), await canvasPixels(page)];
+      await page.waitForTimeout(500);
+      assert.equal(await frames(page), count, `${name}: frames went on`);
+      assert.equal(await canvasPixels(page), pixels, `${name}: the picture changed`);
+      return count;
+    };
+
+    it('Pause holds the picture and its frames, by the key and by the button, until Pause again', async () => {
+      const ways = {
+        key: (page) => page.keyboard.press('Pause'),
+        button: (page) => page.click('#pause'),
+      };
+      for (const [way, pause] of Object.entries(ways)) {
+        const page = await openRunning();
+        await afterFrames(page, 3);
+        await pause(page);
+        await assertHeld(page, way);
+        assert.equal(await mode(page), 'paused', way);
+        assert.match(await page.textContent('#status'), /^Paused: the next key resumes/, way);
+        assert.equal(await page.textContent('#pause'), 'Resume', way);
+        await pause(page);
+        await afterFrames(page, 3);
+        assert.equal(await mode(page), 'running', way);
+        assert.match(await page.textContent('#status'), /^Running: the keys steer the scene\.$/, way);
+        assert.deepEqual(page.errors, [], way);
+        await page.close();
+      }
+    });
+
+    it('the key that ends a pause is swallowed: it never reaches the buffer', async () => {
+      const page = await openRunning();
+      await afterFrames(page, 3);
+      await page.keyboard.press('Pause');
+      await page.keyboard.press('F1');
+      await afterFrames(page, 5);
+      assert.equal(await mode(page), 'running');
+      await assertPicture(page, 'wait:3');
+      await page.keyboard.press('Shift+F11');
+      await page.waitForFunction(() => /buffer 0 of 15 waiting/.test(document.getElementById('study-lines').innerText));
+      assert.match(await stateText(page), /last taken none yet, lost 0/);
+      // The next F1 is the program's again.
+      await page.keyboard.press('F1');
+      await afterFrames(page, 4);
+      await assertPicture(page, 'F1 wait:3');
+      await page.close();
+    });
+
+    it('a step runs exactly one frame, and a key typed while stepping is read by it, as in a replay', async () => {
+      const page = await openRunning();
+      await afterFrames(page, 3);
+      await page.keyboard.press('Shift+F11');
+      await page.keyboard.press('ScrollLock');  // from running: holds at the next page
+      const held = await assertHeld(page, 'stepping');
+      assert.equal(await mode(page), 'stepping');
+      await page.keyboard.press('F1');
+      assert.equal(await assertHeld(page, 'F1 typed'), held);
+      await assertPicture(page, 'wait:3');
+      await page.waitForFunction(() => / 3B00/.test(document.getElementById('study-lines').innerText));
+      assert.match(await stateText(page), /buffer 1 of 15 waiting/);
+      // The frame that reads F1 shows the picture before it; the next two
+      // show its effect as the program draws it, first in part.
+      const steps = [
+        ['key', (p) => p.keyboard.press('ScrollLock'), 'wait:3 F1'],
+        ['button', (p) => p.click('#step'), 'wait:3 F1 wait:1'],
+        ['key again', (p) => p.keyboard.press('ScrollLock'), 'wait:3 F1 wait:2'],
+      ];
+      let shown = held;
+      for (const [way, step, script] of steps) {
+        await step(page);
+        shown += 1;
+        await page.waitForFunction((n) => window.egascene.frames === n, shown);
+        assert.equal(await assertHeld(page, way), shown, way);
+        await assertPicture(page, script);
+        if (way === 'key') {
+          await page.waitForFunction(() => /last taken 3B00/.test(document.getElementById('study-lines').innerText));
+          assert.match(await stateText(page), /buffer 0 of 15 waiting/);
+        }
+      }
+      assert.notEqual((await compareWith(page, reference('wait:3 F1 wait:1'))).differing, 0);
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    });
+
+    it('the pace keys and buttons halve and double the pace, which is shown', async () => {
+      const page = await openRunning();
+      const pace = () => page.textContent('#pace');
+      const steps = [
+        [() => page.keyboard.press('Control+F11'), '35 frames/s'],
+        [() => page.click('#slower'), '18 frames/s'],
+        [() => page.keyboard.press('Control+F12'), '35 frames/s'],
+        [() => page.click('#faster'), '70 frames/s'],
+      ];
+      for (const [press, shown] of steps) {
+        await press();
+        await page.waitForFunction((t) => document.getElementById('pace').value === t, shown);
+      }
+      for (let i = 0; i < 4; i++) await page.keyboard.press('Control+F12');
+      await page.waitForFunction(() => document.getElementById('pace').value === 'unpaced');
+      // Down to 1 frame a second, and no faster than that.
+      for (let i = 0; i < 12; i++) await page.keyboard.press('Control+F11');
+      await page.waitForFunction(() => document.getElementById('pace').value === '1 frame/s');
+      await page.waitForTimeout(1100);  // the frame at the old pace, and one at the new
+      const count = await frames(page);
+      await page.waitForTimeout(1500);
+      assert.ok(await frames(page) - count <= 2, `${await frames(page) - count} frames in 1.5 s at 1 a second`);
+      assert.equal(await pace(), '1 frame/s');
+      await page.close();
+    });
+
+    it('the overlay shows the world of a known run beside the picture, and its map', async () => {
+      // The drive of the frame-for-frame test, held by Pause at a frame of
+      // its own; the overlay's values are those of the replay's trace for
+      // that frame.
+      const page = await browser.newPage();
+      await page.addInitScript(() => {
+        const [up, down, left] = [0x4800, 0x5000, 0x4b00];
+        const keysAt = { 1: [up, up, left, left], 32: [down, down, down] };
+        window.egasceneFrameHook = (shown, type, press) => {
+          (keysAt[shown - 1] ?? []).forEach(type);
+          if (shown === 25) press('Pause');
+        };
+      });
+      await page.goto(url);
+      await page.waitForFunction(() => window.egascene.frames === 25 && window.egascene.study()?.mode === 'paused');
+      await page.click('#show-state');
+      await page.waitForFunction(() => /^frame \d+ +paused/.test(document.getElementById('study-lines').innerText));
+      const text = await stateText(page);
+      const frame = Number(/^frame (\d+)/.exec(text)[1]);
+      const replay = setting('EGASCENE_REPLAY');
+      const trace = execFileSync(replay, ['--keys', '{Up Up Left Left} wait:30 {Down Down Down} wait:20', '--trace', '-'],
+                                 { cwd: dirname(replay), encoding: 'utf8' });
+      const world = trace.trim().split('\n').map((line) => JSON.parse(line)).find((w) => w.frame === frame);
+      // Each value as the overlay prints it, to its last printed digit.
+      const values = [
+        [/cursor x (\S+) z (\S+) units/, [world.cursorx, world.cursorz], 0.005],
+        [/heading (\S+) rad/, [world.cursor_direction], 0.0005],
+        [/speed (\S+) units\/frame/, [world.time], 0.0005],
+        [/camera direction (\S+) rad/, [world.view_direction], 0.0005],
+        [/camera angle (\S+) rad/, [world.view_angle], 0.0005],
+        [/distance (\S+):/, [world.viewpoint_distance], 0],
+        [/height (\S+):/, [world.viewing_heigth], 0],
+        [/camera at x (\S+) z (\S+)/, [world.viewpointx, -world.viewpointz], 0.005],
+      ];
+      for (const [pattern, wanted, within] of values) {
+        const shown = pattern.exec(text);
+        assert.ok(shown, `${pattern} in ${text}`);
+        wanted.forEach((v, i) => assert.ok(Math.abs(Number(shown[i + 1]) - v) <= within + 1e-9,
+                                           `${pattern}: ${shown[0]} for ${v}`));
+      }
+      assert.ok(world.time > 0 && world.cursor_direction > 0, 'a state with the cursor under way');
+      // The picture is still the page itself, and the map follows the cursor.
+      await assertPicture(page, `{Up Up Left Left} wait:${frame - 1}`);
+      const parts = await page.$$eval('#study-map [data-part]', (shapes) => shapes.map((s) => s.dataset.part));
+      for (const part of ['grid', 'panel', 'boxes', 'cursor', 'heading', 'camera', 'field of view', 'horizon']) {
+        assert.ok(parts.includes(part), `${part} on the map: ${parts}`);
+      }
+      const cursor = await page.$eval('#study-map [data-part="cursor"]', (shape) => {
+        const points = [...shape.points];
+        return [points.reduce((a, p) => a + p.x, 0) / points.length, points.reduce((a, p) => a + p.y, 0) / points.length];
+      });
+      assert.ok(Math.abs(cursor[0] - 0.5) < 0.01 && Math.abs(cursor[1] - 0.5) < 0.01, `cursor at ${cursor}`);
+      const box = await page.locator('#study').boundingBox();
+      const picture = await page.locator('#screen').boundingBox();
+      assert.ok(box.x >= picture.x + picture.width, 'beside the picture');
+      await page.close();
+    });
+
+    it('a key lost to the full buffer beeps once a gesture allowed sound, unless the beep is off', async () => {
+      const cases = { '': [1, 2], '?beep=off': [0, 0] };
+      for (const [query, [first, second]] of Object.entries(cases)) {
+        const page = await open(query);
+        await page.waitForFunction(() => window.egascene.state === 'running');
+        await page.click('#screen');  // the gesture
+        assert.equal(await page.isChecked('#beep'), query === '', query);
+        await page.keyboard.press('ScrollLock');  // held: nothing is taken from the buffer
+        for (let i = 0; i < 15; i++) await page.keyboard.press('F1');
+        assert.equal(await page.evaluate(() => window.egascene.beeps), 0, query);
+        await page.keyboard.press('F1');
+        await page.keyboard.press('F1');  // while the tone sounds: no second one
+        assert.equal(await page.evaluate(() => window.egascene.beeps), first, query);
+        await page.waitForTimeout(150);
+        await page.keyboard.press('F1');
+        assert.equal(await page.evaluate(() => window.egascene.beeps), second, query);
+        // Silenced with the control.
+        await page.uncheck('#beep');
+        await page.click('#screen');
+        await page.waitForTimeout(150);
+        await page.keyboard.press('F1');
+        assert.equal(await page.evaluate(() => window.egascene.beeps), second, `${query}, silenced`);
+        await page.click('#show-state');
+        await page.waitForFunction(() => /lost 4/.test(document.getElementById('study-lines').innerText));
+        assert.deepEqual(page.errors, [], query);
+        await page.close();
+      }
+    });
+  });
 });

@@ -1,0 +1,25 @@
+// The study tools' keys, for a display that knows a key's place and its
+// modifiers. None is a key the program could read: Pause and Scroll Lock,
+// which the BIOS never puts into its buffer, and F11 and F12 with a modifier,
+// which the program's keyboard read passes over.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/host/frame_gate.h"
+#include "platform/pc_keys.h"
+
+namespace host {
+
+enum class StudyAction : std::uint8_t { none, pause, step, slower, faster, overlay };
+
+// Pause or Alt+F11: pause; Scroll Lock or Alt+F12: one frame; Ctrl+F11 and
+// Ctrl+F12: the pace halved and doubled; Shift+F11: the overlay shown or
+// hidden. Ctrl+Pause stays the break key.
+StudyAction study_action(pc_keys::Place place, const pc_keys::Modifiers &m);
+
+// The frame gate's key for an action; false for none and the overlay, which
+// are the display's own.
+bool gate_key(StudyAction action, StudyKey *key);
+
+}  // namespace host
