@@ -84,9 +84,14 @@ export function setUpStudy({ page, canvas, run, wake, modeChanged, layOut, beepO
     map.replaceChildren(...parts);
   };
 
-  // At most once a painted frame: the state read anew, shown.
+  // At most once a painted frame: the state read anew, shown. While the
+  // program runs, the overlay follows it at most 20 times a second (drawing
+  // it is what costs); what a key or a control changed is shown at once.
+  const FOLLOW_MS = 50;
+  let refreshed = -Infinity;
   const refresh = () => {
     due = false;
+    refreshed = performance.now();
     const before = state?.mode;
     state = readState();
     showControls();
@@ -96,10 +101,12 @@ export function setUpStudy({ page, canvas, run, wake, modeChanged, layOut, beepO
     }
     if (state?.mode !== before) modeChanged();
   };
-  const changed = () => {
+  const changed = (now = true) => {
     if (due) return;
     due = true;
-    requestAnimationFrame(refresh);
+    const wait = refreshed + FOLLOW_MS - performance.now();
+    if (now || wait <= 0) requestAnimationFrame(refresh);
+    else setTimeout(() => requestAnimationFrame(refresh), wait);
   };
 
   const showOverlay = (show) => {
@@ -170,7 +177,7 @@ export function setUpStudy({ page, canvas, run, wake, modeChanged, layOut, beepO
     keyDone,
     press,
     // A page was shown: the overlay follows it.
-    shown: () => shown && changed(),
+    shown: () => shown && changed(false),
     // The run began or ended.
     runChanged: () => {
       state = null;

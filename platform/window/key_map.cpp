@@ -1,5 +1,7 @@
 #include "platform/window/key_map.h"
 
+#include "platform/host/study_keys.h"
+
 namespace window {
 namespace {
 
@@ -35,23 +37,17 @@ std::uint32_t next_code_point(const unsigned char *&s) {
   return cp;
 }
 
-// Pause and Scroll Lock, which the BIOS never puts into its buffer, and F11
-// and F12 with modifiers, which the program never reads. Ctrl+Pause stays
-// Ctrl+Break.
+// The study tools' keys (platform/host/study_keys.h), as window actions.
 Action study_action(SDL_Scancode sc, const pc_keys::Modifiers &m) {
-  const bool shift_only = m.shift && !m.ctrl && !m.alt && !m.alt_graph;
-  switch (sc) {
-    case SDL_SCANCODE_PAUSE: return m.ctrl ? Action::none : Action::pause;
-    case SDL_SCANCODE_SCROLLLOCK: return Action::step;
-    case SDL_SCANCODE_F11:
-      if (m.alt_chord()) return Action::pause;
-      if (m.ctrl_chord()) return Action::slower;
-      return shift_only ? Action::toggle_overlay : Action::none;
-    case SDL_SCANCODE_F12:
-      if (m.alt_chord()) return Action::step;
-      return m.ctrl_chord() ? Action::faster : Action::none;
-    default: return Action::none;
+  switch (host::study_action(place_of(sc), m)) {
+    case host::StudyAction::pause: return Action::pause;
+    case host::StudyAction::step: return Action::step;
+    case host::StudyAction::slower: return Action::slower;
+    case host::StudyAction::faster: return Action::faster;
+    case host::StudyAction::overlay: return Action::toggle_overlay;
+    case host::StudyAction::none: break;
   }
+  return Action::none;
 }
 
 }  // namespace
