@@ -44,13 +44,18 @@ bool Study::type(const std::uint16_t *words, int count) {
   return beep;
 }
 
-void Study::page_shown() { deadline_ = pacer_.next_deadline(); }
+void Study::page_shown() {
+  flip_ = graph::flips() != flips_;
+  flips_ = graph::flips();
+  deadline_ = pacer_.next_deadline();
+}
 
 Study::Clock::time_point Study::release_time() const {
-  return gate_.frame_allowed() ? deadline_ : Clock::time_point::max();
+  return !flip_ || gate_.frame_allowed() ? deadline_ : Clock::time_point::max();
 }
 
 void Study::frame_begins() {
+  if (!flip_) return;
   gate_.frame_begins();
   meter_.frame_begins(Clock::now());
 }

@@ -37,7 +37,9 @@ class Study {
   // One key's words for the program, unless the gate swallows the key. True
   // when the full buffer lost one and a beep should start.
   bool type(const std::uint16_t *words, int count);
-  // The page is on the screen: the next frame's pacing deadline is set.
+  // The page is on the screen: the next frame's pacing deadline is set. Only
+  // a page flip is held; the program's other shows (the mode set before the
+  // first frame, page 0 at the end) are only paced.
   void page_shown();
   // When the next frame may begin; Clock::time_point::max() while held.
   Clock::time_point release_time() const;
@@ -54,6 +56,8 @@ class Study {
   PaceMeter meter_;
   BeepRule beep_;
   Clock::time_point deadline_{};
+  bool flip_ = false;  // the page shown last came by a page flip
+  std::int32_t flips_ = 0;
 };
 
 }  // namespace host

@@ -82,7 +82,7 @@ TEST(OverlayText, FramePaceAndKeys) {
                               "  4800 4801 4802 4803 4804 4805 4806 4807\n"
                               "  4808 4809\n"
                               "last taken"));
-  EXPECT_THAT(text, HasSubstr("last taken 1E61 'a', lost 3\n"));
+  EXPECT_THAT(text, HasSubstr("last taken 1E61 a, lost 3\n")) << "by its name in a key script";
 
   s.mode = FrameGate::Mode::paused;
   s.target_fps = 0;
@@ -97,7 +97,13 @@ TEST(OverlayText, FramePaceAndKeys) {
 
   s.mode = FrameGate::Mode::stepping;
   s.steps_due = 1;
-  EXPECT_THAT(built(s), HasSubstr("frame 41  stepping, 1 frame due\n"));
+  s.taken_any = true;
+  s.last_taken = 0x4800;
+  text = built(s);
+  EXPECT_THAT(text, HasSubstr("frame 41  stepping, 1 frame due\n"));
+  EXPECT_THAT(text, HasSubstr("last taken 4800 Up, lost 3\n"));
+  s.last_taken = 0x1E01;  // Ctrl+A
+  EXPECT_THAT(built(s), HasSubstr("last taken 1E01, lost 3\n")) << "a word without a name";
 }
 
 TEST(OverlayText, EveryLineFitsThePanel) {

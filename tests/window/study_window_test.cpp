@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 
 #include "platform/pc_keys.h"
 #include "platform/window/overlay_panel.h"
+#include "tools/replay/key_script.h"
 #include "tests/window/x_session.h"
 
 namespace {
@@ -48,7 +50,7 @@ class StudyWindow : public testing::Test {
   }
   void TearDown() override {
     // Held or paused, Esc would wait or be swallowed: end it as a desktop does.
-    if (program_) {
+    if (program_ && program_->wait(0) < 0) {
       kill(program_->pid(), SIGTERM);
       EXPECT_EQ(program_->wait(15), 0) << program_->output();
     }
@@ -77,7 +79,8 @@ class StudyWindow : public testing::Test {
       if (end > at) argv.push_back(names.substr(at, end - at));
       at = end + 1;
     }
-    ASSERT_EQ(xtest::run(argv, {screen_.env()}).status, 0);
+    xtest::Output o = xtest::run(argv, {screen_.env()});
+    ASSERT_EQ(o.status, 0) << names << ": " << o.out;
   }
 
   // The window now, and where the picture lies in it.
@@ -193,6 +196,67 @@ int panel_ink(const Image &image) {
       ink += c != 0 && c != 0x141414;
     }
   return ink;
+}
+
+// The key words of a recording, each with the frame that first sees it.
+std::vector<std::pair<std::int64_t, std::uint16_t>> keys_at_frames(const std::string &script) {
+  const replay::ScriptCheck check = replay::check_key_script(script);
+  EXPECT_TRUE(check.ok) << replay::describe(check);
+  std::vector<std::pair<std::int64_t, std::uint16_t>> keys;
+  replay::StepReader steps(script);
+  replay::Step step;
+  std::int64_t frame = 1;
+  while (check.ok && steps.next(&step)) {
+    for (std::int64_t k = 0; k < step.frames; k++, frame++)
+      for (int i = 0; i < step.key_count; i++) keys.emplace_back(frame, step.keys[i]);
+  }
+  return keys;
+}
+
+std::string read_text(const std::string &path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Held and stepped, the program runs exactly the frames it is given, and its
+// recording and trace say so: the keys typed while it was held are seen by
+// the next frames, the holds add none, and egascene-replay of the recording
+// gives the live trace byte for byte, pace changes and all.
+TEST_F(StudyWindow, HoldsAndStepsLeaveTheRecordingAndTheTraceExact) {
+  const std::string record = dir_ + "/run.keys", trace = dir_ + "/live.jsonl";
+  start({"EGASCENE_RECORD=" + record, "EGASCENE_TRACE=" + trace});
+  ASSERT_EQ(wait_for(page_after(2)), "");
+  key("Scroll_Lock");
+  ASSERT_EQ(xtest::wait_for_title(screen_, id_, "egascene: held (Scroll Lock: one frame)"), "");
+  key("Up");
+  settle();
+  key("Scroll_Lock Scroll_Lock Scroll_Lock");
+  ASSERT_EQ(wait_for(page_after(5, 1)), "") << "three frames, the first with the speed-up";
+  key("ctrl+F11 ctrl+F11 ctrl+F12");
+  key("Left");
+  settle();
+  key("Scroll_Lock Scroll_Lock");
+  ASSERT_EQ(wait_for(xtest::expected_page(7, {{3, pc_keys::kUp}, {6, pc_keys::kLeft}})), "");
+  key("Escape");
+  settle();
+  // xdotool may find the window gone once the key is sent: its status says nothing.
+  xtest::run({"xdotool", "key", "--window", id_, "Scroll_Lock"}, {screen_.env()});
+  ASSERT_EQ(program_->wait(15), 0) << "Esc read by the step after it";
+
+  const auto keys = keys_at_frames(read_text(record));
+  ASSERT_EQ(keys.size(), 3u) << read_text(record);
+  const std::int64_t first = keys[0].first;
+  EXPECT_EQ(keys[0].second, 0x48E0);  // the grey Up, as stored
+  EXPECT_EQ(keys[1], std::make_pair(first + 3, std::uint16_t{0x4BE0})) << "three steps between Up and Left";
+  EXPECT_EQ(keys[2], std::make_pair(first + 5, std::uint16_t{pc_keys::kEsc})) << "two more to Esc";
+  const std::string live = read_text(trace);
+  EXPECT_EQ(std::count(live.begin(), live.end(), '\n'), first + 6) << "frame 0 and every frame to the Esc frame";
+  const std::string replayed = dir_ + "/replay.jsonl";
+  ASSERT_EQ(xtest::run({"sh", "-c", "cd \"$1\" && exec \"$2\" --keys-file \"$3\" --trace \"$4\"", "sh", dir_,
+                        EGASCENE_REPLAY, record, replayed})
+                .status,
+            0);
+  EXPECT_EQ(read_text(replayed), live);
 }
 
 TEST_F(StudyWindow, OverlayBesideThePictureLeavesThePageAsItIs) {

@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "tools/replay/key_script.h"
 #include "world/world.h"
 
 namespace study {
@@ -74,12 +75,10 @@ void status_lines(const Status &s, Content *c) {
   }
   char taken[24];
   if (s.taken_any) {
-    unsigned ch = s.last_taken & 0xFF;
-    if (ch > 0x20 && ch < 0x7F) {
-      std::snprintf(taken, sizeof taken, "%04X '%c'", s.last_taken, static_cast<char>(ch));
-    } else {
-      std::snprintf(taken, sizeof taken, "%04X", s.last_taken);
-    }
+    // By its key script name where it has one (Up, F1, a), as a recording writes it.
+    const replay::KeyName name = replay::key_name(s.last_taken);
+    const bool raw = name.text[0] == '0' && name.text[1] == 'x';
+    std::snprintf(taken, sizeof taken, "%04X%s%s", s.last_taken, raw ? "" : " ", raw ? "" : name.text);
   } else {
     std::snprintf(taken, sizeof taken, "none yet");
   }
