@@ -4,6 +4,7 @@
 // are in page-settings.js.
 import { readSettings } from './page-settings.js';
 import { HEIGHT, WIDTH, mixRows, pictureSize, rowShares } from './picture-size.js';
+import { setUpSessions } from './session.js';
 import { setUpStudy } from './study-page.js';
 
 const canvas = document.getElementById('screen');
@@ -235,7 +236,9 @@ const driverFile = (async () => {
 })();
 const badDriver = new TextEncoder().encode('not a driver\n');
 
-const start = async () => {
+// A fresh run; `plan` is the key script it plays (session.js), or null.
+let next = undefined;  // the run to start once the current one has ended
+const start = async (plan = null) => {
   output.textContent = '';
   page.frames = 0;
   page.exitStatus = null;
@@ -264,6 +267,10 @@ const start = async () => {
       window.egasceneFrameHook?.(page.frames, (word) => module._web_type_word(word), study.press);
     },
     egasceneYield: yieldToBrowser,
+    egasceneRecorded: (text) => sessions.recorded(text),
+    egascenePlayed: () => sessions.played(),
+    // Started below, once the script to play has been accepted.
+    noInitialRun: true,
     egasceneClose: () => {
       context.fillStyle = '#000';
       context.fillRect(0, 0, canvas.width, canvas.height);
@@ -274,6 +281,11 @@ const start = async () => {
       showState('ended', code === 0 ? 'The program has ended.'
                                     : `The program has ended with status ${code}.`);
       again.focus();
+      if (next !== undefined) {
+        const plan = next;
+        next = undefined;
+        start(plan);
+      }
     },
     onAbort: (what) => showState('ended', `The program stopped: ${what}`),
   };
@@ -282,8 +294,25 @@ const start = async () => {
     await createEgascene(module);
   } catch (error) {
     showState('ended', `The program could not start: ${error}`);
+    return;
+  }
+  if (!sessions.begin(module, plan)) {
+    showState('ended', 'The program did not start: the key script was refused.');
+    return;
+  }
+  module.callMain([]);
+};
+
+// A running program ends first, as closing its window would end it.
+const restart = (plan) => {
+  if (run && page.state === 'running') {
+    next = plan;
+    run._web_quit();
+  } else {
+    start(plan);
   }
 };
+const sessions = setUpSessions({ page, run: () => run, restart });
 
 again.addEventListener('click', () => {
   start();

@@ -17,4 +17,12 @@ mergeInto(LibraryManager.library, {
     });
   },
   web_close: function () { Module.egasceneClose(); },
+  // The recording of the run that is ending (tools/session/web_session.cpp).
+  web_session_recorded: function (text, length) {
+    if (Module.egasceneRecorded) Module.egasceneRecorded(UTF8ToString(text, length));
+  },
+  // The script played has ended: the user's keys act again.
+  web_session_played: function () {
+    if (Module.egascenePlayed) Module.egascenePlayed();
+  },
 });

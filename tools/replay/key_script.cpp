@@ -1,7 +1,6 @@
 #include "tools/replay/key_script.h"
 
 #include <array>
-#include <cstdio>
 
 #include "platform/pc_keys.h"
 
@@ -113,7 +112,8 @@ KeyName key_name(std::uint16_t word) {
   }
   for (int n = 1; n <= kFunctionKeys; n++) {
     if (pc_keys::function_key(n) == word) {
-      std::snprintf(out.text, sizeof out.text, "F%d", n);
+      out.text[0] = 'F';
+      put_decimal(out.text + 1, n);
       return out;
     }
   }
@@ -122,7 +122,9 @@ KeyName key_name(std::uint16_t word) {
     out.text[0] = static_cast<char>(c);
     return out;
   }
-  std::snprintf(out.text, sizeof out.text, "0x%04X", word);
+  out.text[0] = '0';
+  out.text[1] = 'x';
+  put_hex(out.text + 2, word, 4, true);
   return out;
 }
 
@@ -279,18 +281,45 @@ std::string printable(std::string_view text) {
     } else if (c >= 0x20 && c < 0x7F) {
       out += ch;
     } else {
-      char escaped[5];
-      std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+      char escaped[5] = {'\\', 'x'};
+      put_hex(escaped + 2, c, 2, false);
       out += escaped;
     }
   }
   return out;
 }
 
+char *put_decimal(char *out, long long value) {
+  char digits[20];
+  int n = 0;
+  unsigned long long left = value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+  do {
+    digits[n++] = static_cast<char>('0' + left % 10);
+    left /= 10;
+  } while (left != 0);
+  if (value < 0) *out++ = '-';
+  while (n > 0) *out++ = digits[--n];
+  *out = 0;
+  return out;
+}
+
+std::string decimal(long long value) {
+  char text[24];
+  put_decimal(text, value);
+  return text;
+}
+
+char *put_hex(char *out, unsigned value, int digits, bool upper) {
+  const char *alphabet = upper ? "0123456789ABCDEF" : "0123456789abcdef";
+  for (int i = digits - 1; i >= 0; i--) *out++ = alphabet[(value >> (4 * i)) & 15];
+  *out = 0;
+  return out;
+}
+
 std::string describe(const ScriptCheck &check) {
   const bool cut = check.bad_token_size > check.bad_token.size();
-  std::string out = "line " + std::to_string(check.line) + ": bad key token '" + printable(check.bad_token);
-  out += cut ? "...' (" + std::to_string(check.bad_token_size) + " bytes)" : "'";
+  std::string out = "line " + decimal(check.line) + ": bad key token '" + printable(check.bad_token);
+  out += cut ? "...' (" + decimal(static_cast<long long>(check.bad_token_size)) + " bytes)" : "'";
   return out + ": " + check.reason;
 }
 

@@ -48,6 +48,14 @@ ScriptCheck check_key_script(std::string_view text);
 // its unprintable bytes escaped.
 std::string describe(const ScriptCheck &check);
 
+// `value` in decimal digits (written at `out`, NUL-terminated; the end
+// returned): by hand, as printf's formatting would bring its floats into the
+// browser build, which has this parser too.
+char *put_decimal(char *out, long long value);
+std::string decimal(long long value);
+// `digits` hexadecimal digits of `value`, upper or lower case, at `out`.
+char *put_hex(char *out, unsigned value, int digits, bool upper);
+
 // `text` with every byte outside printable ASCII as \xHH (and \ as \\), so
 // that it can stand on a terminal in one line.
 std::string printable(std::string_view text);

@@ -1,7 +1,7 @@
 #include "tools/session/key_log.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cstring>
 
 namespace session {
 namespace {
@@ -11,6 +11,22 @@ constexpr std::size_t kLineWidth = 72;
 constexpr std::size_t kFinishBytes = 256;
 // The most one key token takes: "{", a name, "*1000000000", "}".
 constexpr std::size_t kMaxTokenBytes = 1 + sizeof(replay::KeyName{}.text) + 11 + 1;
+
+// Text put together in a buffer of a known size, without printf.
+struct Line {
+  char text[128] = {};
+  std::size_t size = 0;
+  Line &operator<<(const char *part) {
+    const std::size_t n = std::strlen(part);
+    std::memcpy(text + size, part, n + 1);
+    size += n;
+    return *this;
+  }
+  Line &operator<<(long long number) {
+    size = static_cast<std::size_t>(replay::put_decimal(text + size, number) - text);
+    return *this;
+  }
+};
 
 }  // namespace
 
@@ -51,10 +67,9 @@ std::string_view KeyLog::finish(std::int64_t last_frame) {
     line_start_ = text_.size();
   }
   if (stopped()) {
-    char why[128];
-    std::snprintf(why, sizeof why, "the recording stops at frame %lld: a key script holds no more",
-                  static_cast<long long>(stop_frame_));
-    put_comment_line(why);
+    Line why;
+    why << "the recording stops at frame " << static_cast<long long>(stop_frame_) << ": a key script holds no more";
+    put_comment_line(why.text);
   }
   return text_;
 }
@@ -93,10 +108,10 @@ void KeyLog::close_frame() {
   }
   written_to_ = frame;
   if (beyond > 0) {
-    char note[96];
-    std::snprintf(note, sizeof note, "frame %lld: %lld more keys typed before it, lost to the full buffer",
-                  static_cast<long long>(frame), static_cast<long long>(beyond));
-    put_comment_line(note);
+    Line note;
+    note << "frame " << static_cast<long long>(frame) << ": " << static_cast<long long>(beyond)
+         << " more keys typed before it, lost to the full buffer";
+    put_comment_line(note.text);
   }
 }
 
@@ -107,28 +122,31 @@ void KeyLog::flush_run() {
 }
 
 void KeyLog::put_wait(std::int64_t frames) {
-  char token[32];
-  std::snprintf(token, sizeof token, "wait:%lld", static_cast<long long>(frames));
-  put_token(token);
+  Line token;
+  token << "wait:" << static_cast<long long>(frames);
+  put_token(token.text);
   written_to_ += frames;
 }
 
 void KeyLog::put_key(std::uint16_t word, std::int64_t count, const char *before, const char *after) {
   replay::KeyName name = replay::key_name(word);
-  char token[kMaxTokenBytes + 8];
   auto form = [&] {
-    if (count > 1)
-      return std::snprintf(token, sizeof token, "%s%s*%lld%s", before, name.text, static_cast<long long>(count), after);
-    return std::snprintf(token, sizeof token, "%s%s%s", before, name.text, after);
+    Line token;
+    token << before << name.text;
+    if (count > 1) token << "*" << static_cast<long long>(count);
+    token << after;
+    return token;
   };
-  const int length = form();
+  Line token = form();
   // A line that begins with '#' is a comment: there the key is its raw word.
-  const bool line_begins = text_.size() == line_start_ || text_.size() - line_start_ + 1 + length > kLineWidth;
-  if (token[0] == '#' && line_begins) {
-    std::snprintf(name.text, sizeof name.text, "0x%04X", word);
-    form();
+  const bool line_begins = text_.size() == line_start_ || text_.size() - line_start_ + 1 + token.size > kLineWidth;
+  if (token.text[0] == '#' && line_begins) {
+    name.text[0] = '0';
+    name.text[1] = 'x';
+    replay::put_hex(name.text + 2, word, 4, true);
+    token = form();
   }
-  put_token(token);
+  put_token(std::string_view(token.text, token.size));
 }
 
 void KeyLog::put_token(std::string_view token) {

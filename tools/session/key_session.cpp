@@ -4,6 +4,12 @@
 
 namespace session {
 
+std::string first_line(const char *display, int fps, std::int64_t frames) {
+  const std::string pace = fps > 0 ? replay::decimal(fps) + " frames per second" : "unpaced";
+  return "# egascene " EGASCENE_VERSION " recording, display " + std::string(*display ? display : "unknown") + ", " +
+         pace + ", " + replay::decimal(frames) + " frames\n";
+}
+
 void KeySession::play(std::string_view script, std::int64_t frames, bool then_quit) {
   script_.emplace(script);
   script_frames_ = frames;
@@ -23,6 +29,7 @@ void KeySession::on_show(int, bool flip) {
     playing_ = false;
     host::hold_live_keys(false);
     if (then_quit_) host::request_quit();
+    played();
     return;
   }
   const replay::Step &keys = script_->next();

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/graph_hooks.h"
@@ -12,6 +13,10 @@
 #include "tools/session/key_log.h"
 
 namespace session {
+
+// The first line of a recording of `frames` frames: what made it, on which
+// display, at which pace (0: unpaced).
+std::string first_line(const char *display, int fps, std::int64_t frames);
 
 // Watches the run. A script plays as egascene-replay types it: each frame's
 // keys at the flip that starts the frame, before its key step; meanwhile the
@@ -34,6 +39,10 @@ class KeySession : public graph::Hooks {
   // After on_close.
   bool quit_by_program() const { return quit_by_program_; }
   std::int64_t last_frame() const { return last_frame_; }
+
+ protected:
+  // The script's last frame has been played and the user's keys act again.
+  virtual void played() {}
 
  private:
   KeyLog *log_ = nullptr;

@@ -69,12 +69,6 @@ void LiveSession::on_close() {
   if (!ok) std::exit(1);
 }
 
-std::string LiveSession::first_line(const std::string &display, int fps, std::int64_t frames) {
-  const std::string pace = fps > 0 ? std::to_string(fps) + " frames per second" : "unpaced";
-  return "# egascene " EGASCENE_VERSION " recording, display " + (display.empty() ? "unknown" : display) + ", " +
-         pace + ", " + std::to_string(frames) + " frames\n";
-}
-
 bool LiveSession::write_recording(std::string *error) {
   const std::string_view body = log_->finish(last_frame());
   if (log_->stopped())

@@ -40,9 +40,6 @@ class LiveSession : public KeySession {
   // program with status 1.
   void on_close() override;
 
-  // The first line of a recording of `frames` frames.
-  static std::string first_line(const std::string &display, int fps, std::int64_t frames);
-
  private:
   void trace_failed(const std::string &error);
   bool write_recording(std::string *error);

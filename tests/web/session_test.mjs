@@ -1,0 +1,178 @@
+// Sessions on the page in a real Chromium: a key script picked by the user
+// plays at its frames and gives the replay tool's picture, a bad one is
+// refused before anything runs, and every run's keys are recorded, saved on
+// request and offered when it ends, replaying to the picture it showed.
+//
+// Settings as for page_test.mjs.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
+import { after, before, describe, it } from 'node:test';
+import { fileURLToPath } from 'node:url';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const { serveSite } = await import(join(here, '../../web/serve.mjs'));
+const setting = (name) => {
+  const value = process.env[name];
+  if (!value) throw new Error(`${name} is not set`);
+  return value;
+};
+const { chromium } = createRequire(join(setting('EGASCENE_NODE_MODULES'), 'x.js'))('playwright-core');
+const chromiumPath = () => process.env.EGASCENE_CHROMIUM
+  ?? execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+
+const work = mkdtempSync(join(tmpdir(), 'egascene-web-session-'));
+
+// egascene-replay's last picture of a key script file, as RGBA.
+const replayPicture = (scriptFile) => {
+  const replay = setting('EGASCENE_REPLAY');
+  const png = `${scriptFile}.png`;
+  execFileSync(replay, ['--keys-file', scriptFile, '--png', png], { cwd: dirname(replay) });
+  return `data:image/png;base64,${readFileSync(png).toString('base64')}`;
+};
+
+// Keeps the canvas's picture now, in the page, under `name`.
+const keepPicture = (page, name) => page.evaluate((key) => {
+  const canvas = document.getElementById('screen');
+  window[key] = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data.slice();
+}, name);
+
+// How many pixels of a picture kept (or, with no name, of the canvas now)
+// differ from a PNG given as a data: URL; -1 for another size.
+const differing = (page, url, name = null) => page.evaluate(async ([source, key]) => {
+  const canvas = document.getElementById('screen');
+  const shown = key ? window[key] : canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+  const image = new Image();
+  image.src = source;
+  await image.decode();
+  const scratch = new OffscreenCanvas(image.width, image.height);
+  const context = scratch.getContext('2d');
+  context.drawImage(image, 0, 0);
+  const wanted = context.getImageData(0, 0, image.width, image.height).data;
+  if (wanted.length !== shown.length) return -1;
+  let n = 0;
+  for (let i = 0; i < wanted.length; i += 4) {
+    if (wanted[i] !== shown[i] || wanted[i + 1] !== shown[i + 1] || wanted[i + 2] !== shown[i + 2]) n++;
+  }
+  return n;
+}, [url, name]);
+
+// Whether the canvas now differs from the picture kept under `name`.
+const changedSince = (page, name) => page.evaluate((key) => {
+  const canvas = document.getElementById('screen');
+  const now = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+  return now.some((v, i) => v !== window[key][i]);
+}, name);
+
+const script = (name, text) => ({ name, mimeType: 'text/plain', buffer: Buffer.from(text) });
+
+describe('sessions on the page', () => {
+  let browser, profile, server, url;
+
+  before(async () => {
+    ({ server, url } = await serveSite(setting('EGASCENE_SITE')));
+    profile = mkdtempSync(join(tmpdir(), 'egascene-chromium-'));
+    browser = await chromium.launchPersistentContext(profile, {
+      executablePath: chromiumPath(),
+      headless: true,
+      acceptDownloads: true,
+      args: ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-dev-shm-usage',
+             '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+    });
+  });
+
+  after(async () => {
+    await browser?.close();
+    server?.close();
+    if (profile) rmSync(profile, { recursive: true, force: true });
+    rmSync(work, { recursive: true, force: true });
+  });
+
+  const openRunning = async (initScript) => {
+    const page = await browser.newPage();
+    page.errors = [];
+    page.on('pageerror', (error) => page.errors.push(error.message));
+    if (initScript) await page.addInitScript(initScript);
+    await page.goto(url);
+    await page.waitForFunction(() => window.egascene.state === 'running');
+    await page.click('#screen');
+    return page;
+  };
+  const runs = (page) => page.evaluate(() => window.egascene.runs);
+
+  it('plays a picked script at its frames whatever is typed, then the keys steer again', async () => {
+    const keys = 'Up*3 wait:20 Left F1 {Left Left 0x8500 F1} wait:10 Down*4 wait:40\n';
+    writeFileSync(join(work, 'drive.keys'), keys);
+    const page = await openRunning();
+    await page.setInputFiles('#play-file', script('drive.keys', keys));
+    await page.waitForFunction(() => window.egascene.runs === 2 && window.egascene.state === 'running');
+    for (const key of ['ArrowUp', 'ArrowUp', 'F2', 'ArrowRight']) await page.keyboard.press(key);  // ignored
+    await page.waitForFunction(() => !window.egascene.session.playing);
+    assert.match(await page.textContent('#session'), /drive\.keys has been played/);
+    assert.equal(await differing(page, replayPicture(join(work, 'drive.keys'))), 0);
+    // The user's keys act again.
+    await keepPicture(page, 'played');
+    await page.keyboard.press('F1');
+    const frames = await page.evaluate(() => window.egascene.frames);
+    await page.waitForFunction((n) => window.egascene.frames > n + 5, frames);
+    assert.equal(await changedSince(page, 'played'), true);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  it('refuses a script that does not parse before anything runs', async () => {
+    const page = await openRunning();
+    await page.setInputFiles('#play-file', script('bad.keys', 'Up wait:3\n{Left Bogus}\n'));
+    await page.waitForFunction(() => window.egascene.runs === 2 && window.egascene.state === 'ended');
+    const session = await page.evaluate(() => window.egascene.session);
+    assert.equal(session.refused, "bad.keys: line 2: bad key token 'Bogus}': unknown key");
+    assert.equal(await page.evaluate(() => window.egascene.frames), 0, 'no frame of the refused run');
+    assert.match(await page.textContent('#session'), /refused: bad\.keys: line 2/);
+    await page.close();
+  });
+
+  it('records every run: saved on request, offered at its end, replaying to the picture shown', async () => {
+    // Bursts of 20 at exact frames, which the buffer cuts to 15, as typed.
+    const page = await openRunning(() => {
+      const [up, down, f2] = [0x4800, 0x5000, 0x3c00];
+      const keysAt = { 10: Array(20).fill(up), 12: [f2, f2], 60: Array(20).fill(down) };
+      window.egasceneFrameHook = (shown, type) => (keysAt[shown] ?? []).forEach(type);
+    });
+    await page.keyboard.press('ArrowLeft');
+    await page.keyboard.press('F1');
+    await page.waitForFunction(() => window.egascene.frames > 100);
+    // The scene is still by now: the picture shown is the last one of both.
+    await keepPicture(page, 'shown');
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save-keys')]);
+    const saved = readFileSync(await download.path(), 'utf8');
+    assert.match(saved, /^# egascene \S+ recording, display canvas, 70 frames per second, \d+ frames\n/);
+    assert.match(saved, /\{Up\*20\}/);
+    writeFileSync(join(work, 'saved.keys'), saved);
+    assert.equal(await differing(page, replayPicture(join(work, 'saved.keys')), 'shown'), 0, saved);
+    await page.click('#screen');
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => window.egascene.state === 'ended' && window.egascene.session.recording);
+    const recording = await page.evaluate(() => window.egascene.session.recording);
+    assert.match(recording, /Esc\n$/);
+    assert.equal(await page.isVisible('#saved-keys'), true);
+    writeFileSync(join(work, 'recorded.keys'), recording);
+    assert.equal(await differing(page, replayPicture(join(work, 'recorded.keys')), 'shown'), 0, recording);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  it('plays a script to its end and then ends the run, when asked to', async () => {
+    const page = await openRunning();
+    await page.check('#play-then-quit');
+    await page.setInputFiles('#play-file', script('short.keys', 'F1 wait:30\n'));
+    await page.waitForFunction(() => window.egascene.runs === 2 && window.egascene.state === 'ended');
+    assert.equal(await page.evaluate(() => window.egascene.exitStatus), 0);
+    const recording = await page.evaluate(() => window.egascene.session.recording);
+    assert.match(recording, /, 31 frames\nF1 wait:30\n$/);
+    assert.equal(await runs(page), 2);
+    await page.close();
+  });
+});
