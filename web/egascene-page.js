@@ -308,6 +308,7 @@ const restart = (plan) => {
   if (run && page.state === 'running') {
     next = plan;
     run._web_quit();
+    wakeProgram?.();  // also out of a pause
   } else {
     start(plan);
   }

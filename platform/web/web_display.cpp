@@ -78,7 +78,7 @@ class WebDisplay : public Display {
     // the study tools say anew when the next frame may begin.
     for (bool first = true;; first = false) {
       const Pacer::Clock::time_point release = study_.release_time(), now = Pacer::Clock::now();
-      if (!first && release <= now) break;
+      if (!first && (release <= now || quit_requested())) break;  // a quit ends a hold too
       const bool held = release == Pacer::Clock::time_point::max();
       web_yield(held ? -1 : std::max(0.0, std::chrono::duration<double, std::milli>(release - now).count()));
     }

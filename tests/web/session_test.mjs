@@ -107,6 +107,7 @@ describe('sessions on the page', () => {
     const keys = 'Up*3 wait:20 Left F1 {Left Left 0x8500 F1} wait:10 Down*4 wait:40\n';
     writeFileSync(join(work, 'drive.keys'), keys);
     const page = await openRunning();
+    await page.click('#pause');  // a program held is ended too, for the new run
     await page.setInputFiles('#play-file', script('drive.keys', keys));
     await page.waitForFunction(() => window.egascene.runs === 2 && window.egascene.state === 'running');
     for (const key of ['ArrowUp', 'ArrowUp', 'F2', 'ArrowRight']) await page.keyboard.press(key);  // ignored
