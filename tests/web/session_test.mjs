@@ -104,13 +104,14 @@ describe('sessions on the page', () => {
   const runs = (page) => page.evaluate(() => window.egascene.runs);
 
   it('plays a picked script at its frames whatever is typed, then the keys steer again', async () => {
-    const keys = 'Up*3 wait:20 Left F1 {Left Left 0x8500 F1} wait:10 Down*4 wait:40\n';
+    const keys = 'Up*3 wait:20 Left F1 {Left Left 0x8500 F1} wait:10 Down*4 wait:200\n';
     writeFileSync(join(work, 'drive.keys'), keys);
     const page = await openRunning();
     await page.click('#pause');  // a program held is ended too, for the new run
     await page.setInputFiles('#play-file', script('drive.keys', keys));
     await page.waitForFunction(() => window.egascene.runs === 2 && window.egascene.state === 'running');
     for (const key of ['ArrowUp', 'ArrowUp', 'F2', 'ArrowRight']) await page.keyboard.press(key);  // ignored
+    assert.equal(await page.evaluate(() => window.egascene.session.playing), true, 'typed while the script plays');
     await page.waitForFunction(() => !window.egascene.session.playing);
     assert.match(await page.textContent('#session'), /drive\.keys has been played/);
     assert.equal(await differing(page, replayPicture(join(work, 'drive.keys'))), 0);
