@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # EGASCENE.COM tried as a user would: started in the emulator's window on a
-# virtual display with the driver file beside it, keys typed into the window,
-# the emulator's own screenshots compared with egascene-replay's picture of
-# the same frame, then Esc: errorlevel 0 and the text mode back.
+# virtual display with the driver file beside it and the settings shipped
+# with it, keys typed into the window, the emulator's own screenshots compared
+# with egascene-replay's picture of the same frame, then Esc: errorlevel 0 and
+# the text mode back.
 set -uo pipefail
 . "$(dirname "$0")/dosbox.sh"
 
@@ -10,63 +11,11 @@ drive=$work/drive captures=$work/captures
 mkdir -p "$drive" "$captures"
 cp "$DOS_DIR/EGASCENE.COM" "$DOS_DIR/EGAVGA.BGI" "$drive/"
 
-# A display of its own: the server picks a free number and tells it.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
-xvfb=$!
-trap 'kill $dosbox $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
-dosbox=
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
-export DISPLAY=:$(head -1 "$work/display")
-
-# Paced to the emulated display (70 frames a second), so cycles are ample.
-dosbox_conf "$work/dosbox.conf" "$drive" "$captures" svga_s3 "fixed 30000" \
+# The shipped settings: machine, cycles, 4:3 picture, no sound.
+dosbox_conf "$work/dosbox.conf" "$drive" "$captures" "" "" \
   'EGASCENE.COM' "${errorlevel_lines[@]}" 'ECHO done> DONE.TXT'
-# The emulator now and then fails to open a display that has only just come
-# up ("Couldn't open X11 display"): wait until the display takes clients, and
-# start the emulator again when it ends without a window.
-for _ in $(seq 100); do xdpyinfo > /dev/null 2>&1 && break; sleep 0.1; done
-window=
-for attempt in 1 2 3; do
-  timeout --kill-after=5 600 dosbox -conf "$work/dosbox.conf" -noconsole >> "$work/dosbox.log" 2>&1 &
-  dosbox=$!
-  # Up to a minute: the emulator starts slowly on a machine busy with other tests.
-  for _ in $(seq 600); do
-    # Only once it is mapped: input focus cannot go to a window not yet shown.
-    window=$(xdotool search --onlyvisible --class dosbox 2>/dev/null | head -1)
-    [ -n "$window" ] && break
-    kill -0 "$dosbox" 2>/dev/null || break
-    sleep 0.1
-  done
-  [ -n "$window" ] && break
-  kill "$dosbox" 2>/dev/null
-  wait "$dosbox" 2>/dev/null
-  echo "the emulator ended without a window (try $attempt)"
-done
-[ -n "$window" ] || {
-  echo "FAIL: no emulator window on $DISPLAY"
-  cat "$work/dosbox.log" "$work/xvfb.log"
-  exit 1
-}
-# focus: the keys go to the emulator (there is no window manager to keep it so).
-focus() { timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null || true; }
+start_window "$work/dosbox.conf" || { echo "FAIL: no emulator window"; exit 1; }
 focus
-
-# screenshot FILE: the emulator's own (Ctrl+F5), once it is complete.
-screenshot() {
-  local name
-  focus
-  xdotool key ctrl+F5
-  for _ in $(seq 100); do
-    name=$(ls "$captures"/*.png 2>/dev/null | head -1)
-    if [ -n "$name" ] && "$PICTURE_DIFF" "$name" "$name" > /dev/null 2>&1; then
-      mv "$name" "$1"
-      return 0
-    fi
-    sleep 0.1
-  done
-  return 1
-}
 
 # The replay tool's name for a key that xdotool names otherwise.
 replay_name() {
@@ -95,7 +44,7 @@ expect_picture() {
   # few more before the last key is taken.
   local i matches=0
   for i in $(seq 10); do
-    screenshot "$work/$name-dosbox-$i.png" || { fail "$name: no screenshot"; return; }
+    screenshot "$captures" "$work/$name-dosbox-$i.png" || { fail "$name: no screenshot"; return; }
     if "$PICTURE_DIFF" "$work/$name-linux.png" "$work/$name-dosbox-$i.png" > "$work/diff.txt"; then
       matches=$((matches + 1))
       echo "ok: $name, shot $i: $(cat "$work/diff.txt")"
@@ -126,7 +75,7 @@ else
   sleep 0.5
   # Text mode: the emulator's screenshot is its 400-line text screen, not the
   # 350-line graphics picture.
-  if screenshot "$work/after-esc.png" &&
+  if screenshot "$captures" "$work/after-esc.png" &&
      "$PICTURE_DIFF" --size "$work/after-esc.png" | grep -Eq '^(640|720)x400$'; then
     echo "ok: Esc: text mode is back"
   else
