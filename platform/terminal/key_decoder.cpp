@@ -36,7 +36,8 @@ std::uint16_t letter_key(std::uint8_t final_byte) {
 }
 
 // CSI n ~ (VT220, xterm, rxvt, the Linux console). F11 and F12 have no word
-// in the PC's original keyboard services and are dropped like other keys.
+// in the PC's original keyboard services: they are the study keys
+// (study_key).
 std::uint16_t tilde_key(int n) {
   switch (n) {
     case 1: case 7: return pc_keys::kHome;
@@ -49,6 +50,19 @@ std::uint16_t tilde_key(int n) {
     case 17: case 18: case 19: case 20: case 21: return pc_keys::function_key(n - 11);
     default: return 0;
   }
+}
+
+// F11 (CSI 23~) or F12 (CSI 24~) as a study key, with the modifiers of
+// xterm's parameter (`modifier` - 1: bit 0 Shift, 1 Alt, 2 Ctrl; 0 for
+// none) and Alt as an Esc before the key. Alone they pause and step, as the
+// window's Pause and Scroll Lock do; with modifiers, as the window's F11 and
+// F12 chords.
+host::StudyAction study_key(int n, int modifier, bool alt) {
+  if (n != 23 && n != 24) return host::StudyAction::none;
+  const int bits = modifier > 1 ? modifier - 1 : 0;
+  const pc_keys::Modifiers m{(bits & 1) != 0, (bits & 4) != 0, alt || (bits & 2) != 0, false};
+  if (!m.shift && !m.ctrl) return n == 23 ? host::StudyAction::pause : host::StudyAction::step;
+  return host::study_action(n == 23 ? pc_keys::Place::f11 : pc_keys::Place::f12, m);
 }
 
 // A letter key carries at most its modifier: no parameter, one, or xterm's
@@ -91,8 +105,12 @@ DecodedKey decode_csi(const std::uint8_t *b, std::size_t n, bool settled) {
   if (n > 2 && (b[2] == '?' || b[2] == '<' || b[2] == '>' || b[2] == '=')) return {length, 0};  // not a key
   std::uint8_t final_byte = b[i];
   if (final_byte == '~') {
-    int number = 0;
-    for (std::size_t k = 2; k < i && b[k] >= '0' && b[k] <= '9'; k++) number = number * 10 + (b[k] - '0');
+    int number = 0, modifier = 0;
+    std::size_t k = 2;
+    for (; k < i && b[k] >= '0' && b[k] <= '9'; k++) number = number * 10 + (b[k] - '0');
+    if (k < i && b[k] == ';')
+      for (k++; k < i && b[k] >= '0' && b[k] <= '9' && modifier < 100; k++) modifier = modifier * 10 + (b[k] - '0');
+    if (host::StudyAction a = study_key(number, modifier, false); a != host::StudyAction::none) return {length, 0, a};
     return {length, tilde_key(number)};
   }
   if (params_end != i || !letter_key_parameters(b + 2, i - 2)) return {length, 0};
@@ -158,7 +176,10 @@ DecodedKey decode_escape(const std::uint8_t *b, std::size_t n, bool settled) {
       if (n == 2) return settled ? DecodedKey{1, pc_keys::kEsc} : wait_for_more;
       if (b[2] == '[' || b[2] == 'O') {
         DecodedKey inner = decode_escape(b + 1, n - 1, settled);
-        return inner.length == 0 ? wait_for_more : DecodedKey{inner.length + 1, 0};
+        if (inner.length == 0) return wait_for_more;
+        // Alt+F11 and Alt+F12 as rxvt sends them; Alt with any other key is dropped.
+        const bool plain = inner.study == host::StudyAction::pause || inner.study == host::StudyAction::step;
+        return DecodedKey{inner.length + 1, 0, plain ? inner.study : host::StudyAction::none};
       }
       return {1, pc_keys::kEsc};
     }

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/host/study_keys.h"
+
 namespace terminal {
 
 // How long a lone Esc byte waits for the rest of a sequence before it counts
@@ -19,6 +21,10 @@ inline constexpr std::size_t kMaxStringBytes = 256;
 struct DecodedKey {
   std::size_t length;  // bytes taken; 0: the bytes are the start of a sequence, wait for more
   std::uint16_t word;  // the key word, 0 when the bytes make no PC key (they are dropped)
+  // F11 and F12, which the program never reads, are the study tools' keys:
+  // alone or with Alt, F11 pauses and F12 steps; with Ctrl they halve and
+  // double the pace, and Shift+F11 shows the overlay. Then `word` is 0.
+  host::StudyAction study = host::StudyAction::none;
 };
 
 // Decodes the first key in bytes[0..n). `settled` says no more bytes came for

@@ -91,9 +91,8 @@ void ScreenEncoder::set_colours(int fg, int bg) {
 std::string_view ScreenEncoder::frame(const std::uint8_t *cells) {
   at_ = out_.data();
   if (full_) {
-    put(kClear);
-    fg_ = bg_ = -1;
-    cursor_row_ = cursor_col_ = -1;
+    if (whole_screen_) put(kClear);
+    forget_cursor();
   }
   for (int row = 0; row < layout_.height; row++) {
     const std::size_t first = static_cast<std::size_t>(row) * static_cast<std::size_t>(layout_.width);

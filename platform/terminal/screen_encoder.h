@@ -26,12 +26,17 @@ ColourMode colour_mode_from(const char *colorterm);
 
 class ScreenEncoder {
  public:
-  explicit ScreenEncoder(ColourMode mode) : mode_(mode) {}
+  // `whole_screen`: the cells are the screen's, and a frame drawn in full
+  // clears it first; else they are a region of it, and only they are drawn.
+  explicit ScreenEncoder(ColourMode mode, bool whole_screen = true) : mode_(mode), whole_screen_(whole_screen) {}
   // Sizes the buffers; the next frame clears the screen and draws every cell.
   void set_layout(const Layout &layout);
   // Forgets what the terminal shows (after it was used by someone else): the
   // next frame is drawn in full.
   void redraw_all() { full_ = true; }
+  // Forgets where the cursor is and the colours in force: someone else wrote
+  // to the terminal since the last frame.
+  void forget_cursor() { fg_ = bg_ = cursor_row_ = cursor_col_ = -1; }
   // The bytes for `cells` (layout width x height, row by row); empty when
   // nothing changed. Valid until the next call.
   std::string_view frame(const std::uint8_t *cells);
@@ -44,6 +49,7 @@ class ScreenEncoder {
   void put_colour(bool foreground, int ega);
 
   ColourMode mode_;
+  bool whole_screen_;
   Layout layout_;
   bool full_ = true;
   std::vector<std::uint8_t> shown_;  // the cells the terminal shows

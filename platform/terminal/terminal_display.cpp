@@ -1,5 +1,6 @@
 // The terminal back-end: the visible page in half blocks on the terminal of
-// standard input and output, keys from its keyboard.
+// standard input and output, keys from its keyboard, and the study tools
+// (platform/terminal/terminal_study.h).
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -13,19 +14,21 @@
 
 #include "platform/host/display.h"
 #include "platform/host/host.h"
-#include "platform/host/pacer.h"
 #include "platform/terminal/cell_picture.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/screen_encoder.h"
+#include "platform/terminal/terminal_study.h"
 #include "platform/terminal/tty_session.h"
 
 namespace terminal {
 namespace {
 
-using Clock = host::Pacer::Clock;
+using Clock = TerminalStudy::Clock;
 constexpr int kIn = STDIN_FILENO;
 constexpr int kOut = STDOUT_FILENO;
 constexpr auto kEscWait = std::chrono::milliseconds(kEscWaitMs);
+// Held, the wait wakes now and then all the same.
+constexpr auto kHeldWake = std::chrono::milliseconds(500);
 
 // Null when both sides are an interactive terminal that can show the
 // picture, else what is missing.
@@ -38,18 +41,22 @@ const char *not_interactive() {
   return nullptr;
 }
 
-Layout measure() {
+struct Size {
+  int cols, rows;
+};
+
+Size measure() {
   winsize ws{};
-  if (ioctl(kOut, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return fit_picture(80, 24);
-  return fit_picture(ws.ws_col, ws.ws_row);
+  if (ioctl(kOut, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return {80, 24};
+  return {ws.ws_col, ws.ws_row};
 }
 
 class TerminalDisplay final : public host::Display {
  public:
   TerminalDisplay()
-      : pacer_(host::Pacer::fps_from_environment()),
-        picture_(host::kWidth, host::kHeight),
-        encoder_(colour_mode_from(std::getenv("COLORTERM"))) {}
+      : picture_(host::kWidth, host::kHeight),
+        encoder_(colour_mode_from(std::getenv("COLORTERM"))),
+        study_(colour_mode_from(std::getenv("COLORTERM"))) {}
   ~TerminalDisplay() override { close(); }
 
   // Only looks: nothing is written and no mode changes until the first page
@@ -68,12 +75,14 @@ class TerminalDisplay final : public host::Display {
   }
 
   void show(const std::uint8_t *pixels) override {
-    if (opened_ && !in_session() && enter_session(kIn, kOut, saved_)) resize(measure());
+    if (opened_ && !in_session() && enter_session(kIn, kOut, saved_)) arrange();
     if (in_session()) {
       hold_session();
-      draw(pixels);
+      draw(pixels, true);
     }
-    wait_reading_keys(pacer_.next_deadline());
+    study_.page_shown();
+    wait_for_next_frame(pixels);
+    study_.study().frame_begins();
   }
 
   void poll() override {
@@ -89,31 +98,46 @@ class TerminalDisplay final : public host::Display {
   }
 
  private:
-  void draw(const std::uint8_t *pixels) {
-    if (take_redraw_request()) {
-      Layout now = measure();
-      if (now == layout_) encoder_.redraw_all();
-      else resize(now);
+  // The page when it changed, and everything after the terminal changed size
+  // or was taken back or the overlay was shown or hidden; the overlay when
+  // it is due.
+  void draw(const std::uint8_t *pixels, bool page_changed) {
+    if (take_redraw_request() || relayout_) {
+      relayout_ = false;
+      arrange();
+      page_changed = true;
     }
-    picture_.reduce(pixels);
-    std::string_view bytes = encoder_.frame(picture_.cells());
-    if (!bytes.empty()) send(bytes);
+    if (page_changed) {
+      picture_.reduce(pixels);
+      if (study_.panel_shown()) encoder_.forget_cursor();  // the panel wrote since
+      send(encoder_.frame(picture_.cells()));
+    }
+    if (study_.panel_due() <= Clock::now()) study_.draw_panel();
   }
 
-  void resize(const Layout &layout) {
+  void arrange() {
+    const Size size = measure();
+    const Layout &layout = study_.arrange(size.cols, size.rows).picture;
+    if (layout == layout_) {
+      encoder_.redraw_all();
+      return;
+    }
     layout_ = layout;
     picture_.set_layout(layout);
     encoder_.set_layout(layout);
   }
 
-  // Sleeps in poll(2) until the deadline, typing keys as they come; wakes
-  // early to settle a lone Esc.
-  void wait_reading_keys(Clock::time_point deadline) {
+  // Sleeps in poll(2) until the study tools let the next frame begin (its
+  // pacing deadline, or for as long as they hold it), typing keys as they
+  // come; wakes early to settle a lone Esc, and to draw the overlay.
+  void wait_for_next_frame(const std::uint8_t *pixels) {
     for (;;) {
       Clock::time_point now = Clock::now();
       decode_keys(now);
-      if (now >= deadline || host::quit_requested()) return;
-      Clock::time_point wake = deadline;
+      if (in_session()) draw(pixels, false);
+      const Clock::time_point release = study_.study().release_time();
+      if (now >= release || host::quit_requested()) return;
+      Clock::time_point wake = std::min({release, now + kHeldWake, study_.panel_due()});
       if (pending_ > 0) wake = std::min(wake, last_input_ + kEscWait);
       auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(std::max(wake - now, Clock::duration::zero()));
       timespec timeout{static_cast<time_t>(left.count() / 1000000000), static_cast<long>(left.count() % 1000000000)};
@@ -164,17 +188,18 @@ class TerminalDisplay final : public host::Display {
     while (at < pending_) {
       DecodedKey key = decode_key(input_ + at, pending_ - at, settled);
       if (key.length == 0) break;
-      if (key.word != 0) host::type_key(key.word);
+      if (study_.key(key)) relayout_ = true;
       at += key.length;
     }
     std::memmove(input_, input_ + at, pending_ - at);
     pending_ -= at;
   }
 
-  host::Pacer pacer_;
   CellPicture picture_;
   ScreenEncoder encoder_;
+  TerminalStudy study_;
   Layout layout_;
+  bool relayout_ = false;
   termios saved_{};
   bool opened_ = false;
   bool input_gone_ = false;

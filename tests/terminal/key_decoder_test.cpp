@@ -18,6 +18,7 @@ struct KeyCase {
   bool settled;       // the Esc wait has passed
   std::size_t length;  // bytes taken, 0: waits for more
   std::uint16_t word;  // 0: no key
+  host::StudyAction study = host::StudyAction::none;
 };
 
 void PrintTo(const KeyCase &c, std::ostream *os) { *os << c.name; }
@@ -62,7 +63,6 @@ const KeyCase kCases[] = {
     {"VtF5", E + "[15~", false, 5, 0x3F00},
     {"VtF6", E + "[17~", false, 5, 0x4000},
     {"VtF10", E + "[21~", false, 5, 0x4400},
-    {"VtF11Dropped", E + "[23~", false, 5, 0},
     {"ConsoleF1", E + "[[A", false, 4, 0x3B00},
     {"ConsoleF5", E + "[[E", false, 4, 0x3F00},
     {"VtHome", E + "[1~", false, 4, pc_keys::kHome},
@@ -73,6 +73,16 @@ const KeyCase kCases[] = {
     {"VtPgUp", E + "[5~", false, 4, pc_keys::kPgUp},
     {"VtPgDn", E + "[6~", false, 4, pc_keys::kPgDn},
     {"ModifiedF5", E + "[15;5~", false, 7, 0x3F00},
+    // F11 and F12 are the study tools' keys, never words.
+    {"F11Pauses", E + "[23~", false, 5, 0, host::StudyAction::pause},
+    {"F12Steps", E + "[24~", false, 5, 0, host::StudyAction::step},
+    {"AltF11Pauses", E + "[23;3~", false, 7, 0, host::StudyAction::pause},
+    {"EscPrefixedAltF12Steps", E + E + "[24~", false, 6, 0, host::StudyAction::step},
+    {"CtrlF11Slower", E + "[23;5~", false, 7, 0, host::StudyAction::slower},
+    {"CtrlF12Faster", E + "[24;5~", false, 7, 0, host::StudyAction::faster},
+    {"ShiftF11ShowsTheOverlay", E + "[23;2~", false, 7, 0, host::StudyAction::overlay},
+    {"ShiftF12Dropped", E + "[24;2~", false, 7, 0},
+    {"AltCtrlF11Dropped", E + E + "[23;5~", false, 8, 0},
     // Unfinished sequences wait; once the wait is over they are Alt keys, never Esc.
     {"CsiWaits", E + "[", false, 0, 0},
     {"CsiParamWaits", E + "[1;5", false, 0, 0},
@@ -142,6 +152,7 @@ TEST_P(KeyDecoder, GivesThePcKeyWord) {
   auto key = decode_key(reinterpret_cast<const std::uint8_t *>(c.bytes.data()), c.bytes.size(), c.settled);
   EXPECT_EQ(key.length, c.length);
   EXPECT_EQ(key.word, c.word) << std::hex << "got 0x" << key.word;
+  EXPECT_EQ(key.study, c.study);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sequences, KeyDecoder, testing::ValuesIn(kCases),

@@ -298,4 +298,90 @@ TEST_F(TerminalPane, StartUpErrorMeetsAnUntouchedTerminal) {
   expect_shell_back(pane, "status=1");
 }
 
+// The study tools on F11 and F12. With the overlay (Shift+F11) on 80 x 24
+// cells, the picture is 35 x 13 cells at the left, from row 5, and the
+// overlay's text is at the right from column 36.
+constexpr int kPanelLeft = 36;
+
+std::string panel_text(const Screen &s) {
+  std::string text;
+  for (int r = 0; r < s.rows(); r++) {
+    const std::string row = s.text(r);
+    text += (row.size() > kPanelLeft ? row.substr(kPanelLeft) : "") + "\n";
+  }
+  return text;
+}
+bool panel_says(const Screen &s, const std::string &text) { return panel_text(s).find(text) != std::string::npos; }
+// The frame the overlay names, -1 when it names none.
+long shown_frame(const Screen &s) {
+  const std::string text = panel_text(s);
+  const std::size_t at = text.find("frame ");
+  return at == std::string::npos ? -1 : std::atol(text.c_str() + at + 6);
+}
+// The picture's cells with the overlay shown.
+std::string small_picture(const Screen &s) {
+  std::string cells;
+  for (int r = 5; r < 18; r++)
+    for (int c = 0; c < 35; c++) cells += screen_model::describe(s.top(r, c)) + screen_model::describe(s.bottom(r, c));
+  return cells;
+}
+
+TEST_F(TerminalPane, F11PausesAndTheKeyThatEndsThePauseIsSwallowed) {
+  Pane pane(80, 24, dir_);
+  ASSERT_TRUE(start_drawing(pane));
+  pane.keys({"S-F11"});
+  ASSERT_TRUE(pane.wait_for([](const Screen &s) { return panel_says(s, "running"); })) << panel_text(pane.capture());
+  const std::string still = small_picture(pane.capture());
+  pane.keys({"F11"});
+  ASSERT_TRUE(pane.wait_for([](const Screen &s) { return panel_says(s, "paused: next key resumes"); }));
+  const long held = shown_frame(pane.capture());
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Screen s = pane.capture();
+  EXPECT_EQ(shown_frame(s), held) << "frames went on while paused";
+  pane.keys({"F1"});  // ends the pause, swallowed: no orbit
+  ASSERT_TRUE(pane.wait_for([&](const Screen &s) { return panel_says(s, "running") && shown_frame(s) > held + 5; }));
+  s = pane.capture();
+  EXPECT_TRUE(panel_says(s, "last taken none yet, lost 0")) << panel_text(s);
+  EXPECT_EQ(small_picture(s), still);
+  pane.keys({"F1"});
+  EXPECT_TRUE(pane.wait_for([&](const Screen &s) { return small_picture(s) != still && panel_says(s, "last taken 3B00"); }))
+      << panel_text(pane.capture());
+  end_with_escape(pane);
+}
+
+TEST_F(TerminalPane, F12StepsOneFrameAndKeysTypedMeanwhileWaitForIt) {
+  Pane pane(80, 24, dir_);
+  ASSERT_TRUE(start_drawing(pane));
+  pane.keys({"S-F11", "F12"});
+  ASSERT_TRUE(pane.wait_for([](const Screen &s) { return panel_says(s, "stepping"); })) << panel_text(pane.capture());
+  const long held = shown_frame(pane.capture());
+  pane.keys({"F1"});
+  ASSERT_TRUE(pane.wait_for([](const Screen &s) { return panel_says(s, "buffer 1 of 15 waiting"); }));
+  EXPECT_TRUE(panel_says(pane.capture(), " 3B00"));
+  // Each step, by F12 or Alt+F12, shows exactly one frame more.
+  long expected = held;
+  for (const char *step : {"F12", "M-F12"}) {
+    pane.keys({step});
+    expected++;
+    ASSERT_TRUE(pane.wait_for([&](const Screen &s) { return shown_frame(s) == expected; })) << step;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(shown_frame(pane.capture()), expected) << step;
+  }
+  EXPECT_TRUE(panel_says(pane.capture(), "last taken 3B00")) << panel_text(pane.capture());
+  // The pace keys work while held; Alt+F11 goes back to running, pauses
+  // again, and even Esc, ending the pause, is swallowed.
+  pane.keys({"C-F11"});
+  ASSERT_TRUE(pane.wait_for([](const Screen &s) { return panel_says(s, "pace 35 frames/s"); }));
+  pane.keys({"C-F12", "C-F12"});
+  ASSERT_TRUE(pane.wait_for([](const Screen &s) { return panel_says(s, "pace 140 frames/s"); }));
+  pane.keys({"M-F11"});
+  ASSERT_TRUE(pane.wait_for([](const Screen &s) { return panel_says(s, "running"); }));
+  pane.keys({"M-F11"});
+  ASSERT_TRUE(pane.wait_for([](const Screen &s) { return panel_says(s, "paused"); }));
+  pane.keys({"Escape"});
+  ASSERT_TRUE(pane.wait_for([](const Screen &s) { return panel_says(s, "running"); }));
+  EXPECT_EQ(pane.query("#{alternate_on}"), "1") << "Esc ended the program";
+  end_with_escape(pane);
+}
+
 }  // namespace

@@ -13,8 +13,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 #include <thread>
 
 namespace {
@@ -27,10 +29,11 @@ bool same_modes(const termios &a, const termios &b) {
 }
 
 // egascene on a new pseudo-terminal of `cols` x `rows` cells, in the
-// terminal's modes as the kernel makes them for a new one.
+// terminal's modes as the kernel makes them for a new one, with `settings`
+// added to its environment.
 class PtyProgram {
  public:
-  PtyProgram(int cols, int rows) {
+  PtyProgram(int cols, int rows, std::initializer_list<std::pair<const char *, const char *>> settings = {}) {
     winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(cols), 0, 0};
     pid_ = forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ == 0) {
@@ -41,6 +44,7 @@ class PtyProgram {
       setenv("EGASCENE_DISPLAY", "terminal", 1);
       setenv("TERM", "xterm-256color", 1);
       setenv("COLORTERM", "truecolor", 1);  // the most bytes a frame
+      for (const auto &[name, value] : settings) setenv(name, value, 1);
       execl(EGASCENE_BINARY, EGASCENE_BINARY, static_cast<char *>(nullptr));
       _exit(127);
     }
@@ -54,6 +58,8 @@ class PtyProgram {
     if (master_ >= 0) close(master_);
   }
 
+  std::string output;  // what the last read read
+
   bool started() const { return pid_ > 0 && master_ >= 0; }
   pid_t pid() const { return pid_; }
   const termios &modes_found() const { return found_; }
@@ -64,20 +70,28 @@ class PtyProgram {
   }
 
   // Reads what the program wrote until it has written `bytes`, for at most
-  // `seconds`; the count read.
+  // `seconds`; the count read. What was read is in `output`.
   std::size_t read_at_least(std::size_t bytes, double seconds) {
-    std::size_t got = 0;
+    output.clear();
     const auto end = Clock::now() + std::chrono::duration<double>(seconds);
     char chunk[4096];
-    while (got < bytes && Clock::now() < end) {
+    while (output.size() < bytes && Clock::now() < end) {
       pollfd p{master_, POLLIN, 0};
       if (poll(&p, 1, 50) <= 0) continue;
       ssize_t n = read(master_, chunk, sizeof chunk);
       if (n <= 0) break;
-      got += static_cast<std::size_t>(n);
+      output.append(chunk, static_cast<std::size_t>(n));
     }
-    return got;
+    return output.size();
   }
+  // All the program writes in the next `seconds`.
+  const std::string &read_for(double seconds) {
+    read_at_least(std::string::npos, seconds);
+    return output;
+  }
+
+  // Bytes typed on the terminal's keyboard.
+  void type(const std::string &bytes) { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
 
   void resize(int cols, int rows) {
     winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(cols), 0, 0};
@@ -141,6 +155,29 @@ TEST(TerminalPty, ABreakIsASigintWhileItRunsAndTheModesComeBackAsFound) {
   ASSERT_TRUE(status.has_value());
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
   EXPECT_TRUE(same_modes(program.modes_now(), program.modes_found()));
+}
+
+// A key lost to the full buffer rings the terminal's bell; another lost at
+// once, while the tone would still sound, adds none; EGASCENE_BEEP=off
+// silences it.
+TEST(TerminalPty, AKeyLostToTheFullBufferRingsTheBell) {
+  const std::string f1 = "\x1bOP", f12 = "\x1b[24~";
+  const auto bells = [](const std::string &bytes) { return std::count(bytes.begin(), bytes.end(), '\a'); };
+  for (const char *beep : {"on", "off"}) {
+    PtyProgram program(80, 24, {{"EGASCENE_BEEP", beep}});
+    ASSERT_TRUE(program.started());
+    ASSERT_GT(program.read_at_least(1, 10), 0u) << beep;
+    program.type(f12);  // stepping: the program takes no key
+    program.read_for(0.2);
+    std::string fifteen;
+    for (int i = 0; i < 15; i++) fifteen += f1;
+    program.type(fifteen);
+    EXPECT_EQ(bells(program.read_for(0.3)), 0) << beep << ": the buffer holds 15";
+    program.type(f1 + f1);
+    EXPECT_EQ(bells(program.read_for(0.3)), beep[1] == 'n' ? 1 : 0) << beep;
+    program.type(f1);
+    EXPECT_EQ(bells(program.read_for(0.3)), beep[1] == 'n' ? 1 : 0) << beep;
+  }
 }
 
 }  // namespace

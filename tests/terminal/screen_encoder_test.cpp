@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/ega_palette.h"
@@ -120,6 +121,28 @@ TEST_P(Encoded, NewLayoutOrRedrawClearsAndDrawsAll) {
   EXPECT_EQ(again.substr(0, 8), "\x1b[0m\x1b[2J");
   expect_screen_shows_cells();
   EXPECT_EQ(screen->at(0, 0).bg, Colour{});  // outside the picture: the terminal's own background
+}
+
+// A region of the screen (the overlay's map): drawn in full without
+// clearing what is around it, and still in place after someone else moved
+// the cursor and changed the colours.
+TEST_P(Encoded, ARegionDrawsOnlyItsCells) {
+  screen = std::make_unique<Screen>(30, 9);
+  for (int r = 0; r < 9; r++) screen->feed("\x1b[" + std::to_string(r + 1) + ";1H" + std::string(30, '#'));
+  ScreenEncoder region(GetParam(), false);
+  layout = Layout{30, 9, 10, 2, 6, 3};
+  region.set_layout(layout);
+  cells.assign(18, terminal::pack_cell(2, 4));
+  screen->feed(region.frame(cells.data()));
+  expect_screen_shows_cells();
+  EXPECT_EQ(screen->at(2, 9).glyph, U'#');
+  EXPECT_EQ(screen->at(5, 10).glyph, U'#');
+  screen->feed("\x1b[1;1H\x1b[31;45mzz");
+  cells[7] = terminal::pack_cell(14, 2);
+  region.forget_cursor();
+  screen->feed(region.frame(cells.data()));
+  expect_screen_shows_cells();
+  EXPECT_EQ(screen->at(0, 2).glyph, U'#');
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, Encoded, testing::Values(ColourMode::kAnsi16, ColourMode::kTrueColour),

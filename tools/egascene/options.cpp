@@ -122,12 +122,13 @@ const char kKeys[] =
     "  Right or M        turn the cursor right\n"
     "  any other key     nothing\n"
     "\n"
-    "study keys (window), never read by the program:\n"
+    "study keys (window, page, terminal), never read by the program:\n"
     "  Pause, Alt+F11    pause: the next key typed ends it and is swallowed\n"
     "  Scroll Lock,      one frame, then hold; keys typed meanwhile wait in the\n"
     "  Alt+F12           buffer for the next frame\n"
     "  Ctrl+F11/F12      pace halved, doubled: 1 frame a second to unpaced\n"
-    "  Shift+F11         the state overlay and its map beside the picture\n";
+    "  Shift+F11         the state overlay and its map beside the picture\n"
+    "  (terminal: F11 and F12 alone pause and step; it gets no Pause or Scroll Lock)\n";
 
 }  // namespace
 
