@@ -156,6 +156,7 @@ TEST_P(SessionRefuses, BeforeTheDisplayOpens) {
   write("cut.keys", "Up*3 Lef");
   const char binary[] = "Up \x1b[2J\x00 Left";
   write("binary.keys", std::string(binary, sizeof binary - 1));
+  write("cut-rec.keys", "# egascene 1.0.0 recording, display window, 70 frames per second, 12 frames\nUp*3 wait:5\n");
   fs::create_directory(dir.file("sub"));
   std::vector<std::string> args, env = no_display();
   for (const std::string &a : c.args) args.push_back(with_dir(a, dir.path()));
@@ -180,6 +181,10 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"CutShort", {}, {"EGASCENE_PLAY=DIR/cut.keys"}, 2, "DIR/cut.keys: line 1: bad key token 'Lef': unknown key"},
         Refusal{"Garbage", {"--play", "DIR/binary.keys"}, {}, 2,
                 "DIR/binary.keys: line 1: bad key token '\\x1b[2J\\x00': unknown key"},
+        // Cut where a token ends: it still parses, but its first line tells.
+        Refusal{"RecordingCutAtATokenEnd", {"--play", "DIR/cut-rec.keys"}, {}, 2,
+                "DIR/cut-rec.keys: line 1: the first line says the recording holds 12 frames, but its keys make 8: "
+                "it was cut short or changed"},
         Refusal{"NoSuchScript", {"--play", "DIR/none.keys"}, {}, 2,
                 "DIR/none.keys: cannot read the key script: No such file or directory"},
         Refusal{"RecordIntoADirectory", {"--record", "DIR/sub"}, {}, 2, "DIR/sub: a directory, where a file is wanted"},
@@ -195,6 +200,17 @@ INSTANTIATE_TEST_SUITE_P(
                 "give one of --play and --play-then-quit (see egascene --help)"},
         Refusal{"EmptyFileName", {"--record="}, {}, 2, "--record needs a file name (see egascene --help)"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// The replay tool reads recordings by the same rule.
+TEST_F(Session, TheReplayToolRefusesACutRecordingToo) {
+  const std::string cut = write("cut.keys", "# egascene 1.0.0 recording, display terminal, unpaced, 3 frames\nUp\n");
+  const harness::ProcessResult r = replay_test::run_replay({"--keys-file", cut, "--trace", dir.file("t.jsonl")});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "egascene-replay: " + cut +
+                       ": line 1: the first line says the recording holds 3 frames, but its keys make 1: it was cut "
+                       "short or changed\n");
+  EXPECT_FALSE(fs::exists(dir.file("t.jsonl")));
+}
 
 // An option names its file before the setting does: the setting's file is
 // neither read nor written.

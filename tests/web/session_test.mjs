@@ -151,7 +151,7 @@ describe('sessions on the page', () => {
     const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save-keys')]);
     const saved = readFileSync(await download.path(), 'utf8');
     assert.match(saved, /^# egascene \S+ recording, display canvas, 70 frames per second, \d+ frames\n/);
-    assert.match(saved, /\{Up\*20\}/);
+    assert.match(saved, /\{Up\*20[ }]/);  // the burst, and keys pressed with it if any
     writeFileSync(join(work, 'saved.keys'), saved);
     assert.equal(await differing(page, replayPicture(join(work, 'saved.keys')), 'shown'), 0, saved);
     await page.click('#screen');

@@ -255,6 +255,27 @@ bool Step::same_keys(const Step &other) const {
   return true;
 }
 
+namespace {
+
+// A recording's first line ("# egascene 1.0.0 recording, display window, 70
+// frames per second, 1834 frames") says how many frames it holds; false for
+// any other first line.
+bool recorded_frames(std::string_view text, std::int64_t *frames) {
+  std::string_view line = text.substr(0, text.find('\n'));
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  constexpr std::string_view kHead = "# egascene ", kTail = " frames";
+  if (line.substr(0, kHead.size()) != kHead || line.find(" recording, ") == std::string_view::npos) return false;
+  if (line.size() < kTail.size() || line.substr(line.size() - kTail.size()) != kTail) return false;
+  line.remove_suffix(kTail.size());
+  const std::size_t comma = line.rfind(", ");
+  if (comma == std::string_view::npos) return false;
+  const std::string_view digits = line.substr(comma + 2);
+  *frames = digits == "0" ? 0 : parse_count(digits);
+  return digits == "0" || *frames > 0;
+}
+
+}  // namespace
+
 ScriptCheck check_key_script(std::string_view text) {
   ScriptCheck r;
   ScriptPlace place;
@@ -267,6 +288,15 @@ ScriptCheck check_key_script(std::string_view text) {
     if (got == Read::fault) return refused(fault);
     r.frames += step.frames;
     if (r.frames > kMaxFrames) return refused(Fault{last, "the script runs longer than 1000000000 frames"});
+  }
+  // A recording cut short (or changed) may still parse: its first line tells.
+  std::int64_t recorded = 0;
+  if (recorded_frames(text, &recorded) && recorded != r.frames) {
+    ScriptCheck cut;
+    cut.line = 1;
+    cut.reason = "the first line says the recording holds " + decimal(recorded) + " frames, but its keys make " +
+                 decimal(r.frames) + ": it was cut short or changed";
+    return cut;
   }
   r.ok = true;
   return r;
@@ -317,6 +347,7 @@ char *put_hex(char *out, unsigned value, int digits, bool upper) {
 }
 
 std::string describe(const ScriptCheck &check) {
+  if (check.bad_token_size == 0) return "line " + decimal(check.line) + ": " + check.reason;  // no token at fault
   const bool cut = check.bad_token_size > check.bad_token.size();
   std::string out = "line " + decimal(check.line) + ": bad key token '" + printable(check.bad_token);
   out += cut ? "...' (" + decimal(static_cast<long long>(check.bad_token_size)) + " bytes)" : "'";

@@ -35,13 +35,15 @@ struct ScriptCheck {
   std::int64_t frames = 0;  // when ok: the script's length
   // When not ok:
   std::string bad_token;            // the token's first kShownTokenBytes bytes, as written
-  std::size_t bad_token_size = 0;   // the whole token's length
+  std::size_t bad_token_size = 0;   // the whole token's length; 0: no token is at fault
   std::int64_t line = 0;            // where it stands, from 1
   std::string reason;               // what is wrong with it
 };
 
 inline constexpr std::size_t kShownTokenBytes = 32;
 
+// A recording's first line (see tools/session) says how many frames it
+// holds: a script that says so and runs to another length is refused.
 ScriptCheck check_key_script(std::string_view text);
 
 // "line 3: bad key token 'Bogus': unknown key", with the token cut short and
