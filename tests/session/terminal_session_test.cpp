@@ -80,4 +80,22 @@ TEST(TerminalSession, ATypedSessionReplaysToItsTraceAndItsLastPicture) {
   EXPECT_EQ(cells_differing(last, replay_test::read_png(dir.file("replay.png")).pixels, &first), 0) << first;
 }
 
+// A script played in the terminal, keys typed over it, the run ending with
+// it: the frames are the replay tool's.
+TEST(TerminalSession, APlayedScriptIgnoresWhatIsTypedAndEndsWithIt) {
+  harness::TempDir dir;
+  const std::string script = dir.file("play.keys"), trace = dir.file("live.jsonl");
+  harness::write_file(script, "Up*3 wait:10 {Left F1 Left} wait:20 Down*2 wait:30\n");
+  tmux_pane::Pane pane(80, 24, dir.path());
+  pane.run(std::string("cd ") + EGASCENE_BUILD_DIR + "; EGASCENE_DISPLAY=terminal EGASCENE_FPS=20 " + EGASCENE_BINARY +
+           " --play-then-quit " + script + " --trace " + trace + "; echo status=$?");
+  ASSERT_TRUE(pane.wait_for([](const Screen &s) { return s.top(14, 8) == screen_model::indexed(4); })) << "no picture";
+  for (const char *key : {"F2", "Right", "Up", "?"}) pane.keys({key});
+  ASSERT_TRUE(pane.wait_for([](const Screen &s) { return tmux_pane::find_line(s, "status=") >= 0; }, 20));
+  EXPECT_EQ(pane.capture().text(tmux_pane::find_line(pane.capture(), "status=")), "status=0");
+  const harness::ProcessResult r = replay_test::run_replay({"--keys-file", script, "--trace", dir.file("replay.jsonl")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_file(trace), read_file(dir.file("replay.jsonl")));
+}
+
 }  // namespace
