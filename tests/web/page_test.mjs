@@ -2,34 +2,16 @@
 // that the headless back-end draws for the same keys, keys reach the program
 // as PC key words, and the page shows how the run ended.
 //
-// Settings (environment): EGASCENE_SITE (the built page), EGASCENE_REPLAY
-// (egascene-replay, beside its driver file), EGASCENE_NODE_MODULES (where
-// playwright-core is installed), EGASCENE_CHROMIUM (the browser; else
-// `chromium` on PATH).
+// Settings: see chromium_page.mjs.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { fileURLToPath } from 'node:url';
 
+import { servePage, setting } from './chromium_page.mjs';
 import { rowCoverage } from './row_coverage.mjs';
-
-const here = dirname(fileURLToPath(import.meta.url));
-const { serveSite } = await import(join(here, '../../web/serve.mjs'));
-const setting = (name) => {
-  const value = process.env[name];
-  if (!value) throw new Error(`${name} is not set`);
-  return value;
-};
-const { chromium } = createRequire(join(setting('EGASCENE_NODE_MODULES'), 'x.js'))('playwright-core');
-
-const chromiumPath = () => {
-  if (process.env.EGASCENE_CHROMIUM) return process.env.EGASCENE_CHROMIUM;
-  return execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
-};
 
 // The picture egascene-replay writes for a key script, as a data: URL.
 const work = mkdtempSync(join(tmpdir(), 'egascene-web-'));
@@ -106,24 +88,15 @@ const canvasIsBlack = (page) => page.evaluate(() => {
 });
 
 describe('the page in Chromium', () => {
-  let browser, profile, server, url;
+  let browser, close, url;
 
   before(async () => {
-    ({ server, url } = await serveSite(setting('EGASCENE_SITE')));
-    profile = mkdtempSync(join(tmpdir(), 'egascene-chromium-'));
-    browser = await chromium.launchPersistentContext(profile, {
-      executablePath: chromiumPath(),
-      headless: true,
-      args: ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-dev-shm-usage',
-             '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-    });
+    ({ browser, close, url } = await servePage());
     await browser.addInitScript(pngDecoder);
   });
 
   after(async () => {
-    await browser?.close();
-    server?.close();
-    if (profile) rmSync(profile, { recursive: true, force: true });
+    await close?.();
     rmSync(work, { recursive: true, force: true });
   });
 

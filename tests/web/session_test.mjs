@@ -3,26 +3,15 @@
 // refused before anything runs, and every run's keys are recorded, saved on
 // request and offered when it ends, replaying to the picture it showed.
 //
-// Settings as for page_test.mjs.
+// Settings: see chromium_page.mjs.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { fileURLToPath } from 'node:url';
 
-const here = dirname(fileURLToPath(import.meta.url));
-const { serveSite } = await import(join(here, '../../web/serve.mjs'));
-const setting = (name) => {
-  const value = process.env[name];
-  if (!value) throw new Error(`${name} is not set`);
-  return value;
-};
-const { chromium } = createRequire(join(setting('EGASCENE_NODE_MODULES'), 'x.js'))('playwright-core');
-const chromiumPath = () => process.env.EGASCENE_CHROMIUM
-  ?? execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+import { servePage, setting } from './chromium_page.mjs';
 
 const work = mkdtempSync(join(tmpdir(), 'egascene-web-session-'));
 
@@ -70,24 +59,14 @@ const changedSince = (page, name) => page.evaluate((key) => {
 const script = (name, text) => ({ name, mimeType: 'text/plain', buffer: Buffer.from(text) });
 
 describe('sessions on the page', () => {
-  let browser, profile, server, url;
+  let browser, close, url;
 
   before(async () => {
-    ({ server, url } = await serveSite(setting('EGASCENE_SITE')));
-    profile = mkdtempSync(join(tmpdir(), 'egascene-chromium-'));
-    browser = await chromium.launchPersistentContext(profile, {
-      executablePath: chromiumPath(),
-      headless: true,
-      acceptDownloads: true,
-      args: ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-dev-shm-usage',
-             '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-    });
+    ({ browser, close, url } = await servePage());
   });
 
   after(async () => {
-    await browser?.close();
-    server?.close();
-    if (profile) rmSync(profile, { recursive: true, force: true });
+    await close?.();
     rmSync(work, { recursive: true, force: true });
   });
 
