@@ -28,7 +28,9 @@ void Initialize(void) {
   MaxY = 350;
 }
 
-// The host's start-up calls this under its own name (see the build).
+// The DOS program and the browser start here; the host executables that run
+// the program inside them reach it through the linker (egascene_runs_program
+// in the build).
 int main(void) {
   Initialize();
 
