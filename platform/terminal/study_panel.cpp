@@ -14,14 +14,20 @@ constexpr int kMinPictureCols = 16, kMinPictureRows = 6, kMinMapRows = 4;
 
 constexpr std::uint8_t kLegendColour = 8;
 
+// The picture in the room the panel leaves (`room_cols` x `room_rows` of the
+// terminal's `cols` x `rows`), and whether it is large enough to show.
+bool fit_in_room(int cols, int rows, int room_cols, int room_rows, PanelLayout *p) {
+  p->picture = fit_picture(room_cols, room_rows);
+  p->picture.cols = cols;
+  p->picture.rows = rows;
+  p->shown = p->picture.width >= kMinPictureCols && p->picture.height >= kMinPictureRows;
+  return p->shown;
+}
+
 PanelLayout beside(int cols, int rows) {
   PanelLayout p;
-  const int room = cols - kPanelCols - 1;
-  if (rows < kPanelTextRows || room < kMinPictureCols) return p;
-  p.picture = fit_picture(room, rows);
-  p.picture.cols = cols;
+  if (rows < kPanelTextRows || !fit_in_room(cols, rows, cols - kPanelCols - 1, rows, &p)) return p;
   p.left = cols - kPanelCols;
-  p.shown = p.picture.height >= kMinPictureRows;
   const int map_rows = std::min(kPanelCols / 2, rows - kPanelTextRows - 1);
   if (map_rows >= kMinMapRows) p.map = Layout{cols, rows, p.left, kPanelTextRows + 1, 2 * map_rows, map_rows};
   return p;
@@ -29,12 +35,8 @@ PanelLayout beside(int cols, int rows) {
 
 PanelLayout below(int cols, int rows) {
   PanelLayout p;
-  const int room = rows - kPanelTextRows - 1;
-  if (cols < kPanelCols || room < kMinPictureRows) return p;
-  p.picture = fit_picture(cols, room);
-  p.picture.rows = rows;
+  if (cols < kPanelCols || !fit_in_room(cols, rows, cols, rows - kPanelTextRows - 1, &p)) return p;
   p.top = rows - kPanelTextRows;
-  p.shown = p.picture.width >= kMinPictureCols;
   const int map_cols = std::min(2 * kPanelTextRows, cols - kPanelCols - 1) & ~1;
   const int band = map_cols / 2 >= kMinMapRows ? kPanelCols + 1 + map_cols : kPanelCols;
   p.left = (cols - band) / 2;
