@@ -3,64 +3,12 @@
 #include <cstdio>
 
 #include "platform/ega_palette.h"
+#include "platform/web/json_text.h"
 
 namespace web {
 namespace {
 
 using host::FrameGate;
-
-class Json {
- public:
-  Json(char *out, std::size_t size) : out_(out), size_(size) {
-    if (size_ > 0) out_[0] = '\0';
-  }
-  std::size_t length() const { return at_; }
-
-  void raw(const char *text) {
-    while (*text) put(*text++);
-  }
-  void number(double v) { format("%.4g", v); }
-  void integer(long long v) { format("%lld", v); }
-  // UTF-8 passes through; quotes, backslashes and control characters are escaped.
-  void string(const char *text) {
-    put('"');
-    for (; *text; text++) {
-      const unsigned char c = static_cast<unsigned char>(*text);
-      if (c == '"' || c == '\\') {
-        put('\\');
-        put(*text);
-      } else if (c < 0x20) {
-        format("\\u%04x", c);
-      } else {
-        put(*text);
-      }
-    }
-    put('"');
-  }
-  void colour(std::uint8_t index) {
-    const std::uint8_t *rgb = ega::kPalette[index & 15];
-    format("\"#%02x%02x%02x\"", rgb[0], rgb[1], rgb[2]);
-  }
-  void comma(int i) {
-    if (i > 0) put(',');
-  }
-
- private:
-  void put(char c) {
-    if (at_ + 1 >= size_) return;
-    out_[at_++] = c;
-    out_[at_] = '\0';
-  }
-  template <typename... Args>
-  void format(const char *f, Args... args) {
-    char text[32];
-    std::snprintf(text, sizeof text, f, args...);
-    raw(text);
-  }
-
-  char *out_;
-  std::size_t size_, at_ = 0;
-};
 
 const char *mode_name(FrameGate::Mode mode) {
   switch (mode) {
@@ -71,65 +19,67 @@ const char *mode_name(FrameGate::Mode mode) {
   return "";
 }
 
-void content_json(const host::overlay::Content &c, Json &j) {
-  j.raw(",\"lines\":[");
-  for (int i = 0; i < c.line_count; i++) {
-    j.comma(i);
-    j.raw("[");
-    j.colour(c.lines[i].colour);
-    j.raw(",");
-    j.string(c.lines[i].text);
-    j.raw("]");
+// An EGA colour as a CSS colour.
+void colour(JsonText &j, std::uint8_t index) {
+  const std::uint8_t *rgb = ega::kPalette[index & 15];
+  char css[8];
+  std::snprintf(css, sizeof css, "#%02x%02x%02x", rgb[0], rgb[1], rgb[2]);
+  j.string(css);
+}
+
+// Under `name`, an array of `count` items, each an array of what `row` writes for it.
+template <typename Item, typename Row>
+void rows(JsonText &j, const char *name, const Item *items, int count, Row row) {
+  j.key(name);
+  j.open('[');
+  for (int i = 0; i < count; i++) {
+    j.open('[');
+    row(items[i]);
+    j.close(']');
   }
-  j.raw("],\"shapes\":[");
-  for (int i = 0; i < c.shape_count; i++) {
-    const host::overlay::Shape &s = c.shapes[i];
-    j.comma(i);
-    j.raw("[");
+  j.close(']');
+}
+
+void content_json(const host::overlay::Content &c, JsonText &j) {
+  rows(j, "lines", c.lines, c.line_count, [&](const host::overlay::TextLine &l) {
+    colour(j, l.colour);
+    j.string(l.text);
+  });
+  rows(j, "shapes", c.shapes, c.shape_count, [&](const host::overlay::Shape &s) {
     j.string(s.part);
-    j.raw(",");
-    j.colour(s.colour);
-    j.raw(s.closed ? ",true,[" : ",false,[");
+    colour(j, s.colour);
+    j.boolean(s.closed);
+    j.open('[');
     for (int k = 0; k < s.count; k++) {
-      j.comma(k);
       j.number(s.points[k].x);
-      j.raw(",");
       j.number(s.points[k].y);
     }
-    j.raw("]]");
-  }
-  j.raw("],\"labels\":[");
-  for (int i = 0; i < c.label_count; i++) {
-    const host::overlay::Label &l = c.labels[i];
-    j.comma(i);
-    j.raw("[");
-    j.colour(l.colour);
-    j.raw(",");
+    j.close(']');
+  });
+  rows(j, "labels", c.labels, c.label_count, [&](const host::overlay::Label &l) {
+    colour(j, l.colour);
     j.number(l.at.x);
-    j.raw(",");
     j.number(l.at.y);
-    j.raw(",");
     j.string(l.text);
-    j.raw("]");
-  }
-  j.raw("]");
+  });
 }
 
 }  // namespace
 
 std::size_t study_json(const host::overlay::Status &status, const host::overlay::Content *content, char *out,
                        std::size_t size) {
-  Json j(out, size);
-  j.raw("{\"mode\":");
+  JsonText j(out, size);
+  j.open('{');
+  j.key("mode");
   j.string(mode_name(status.mode));
-  j.raw(",\"fps\":");
+  j.key("fps");
   j.integer(status.target_fps);
-  j.raw(",\"steps\":");
+  j.key("steps");
   j.integer(status.steps_due);
-  j.raw(",\"frame\":");
+  j.key("frame");
   j.integer(status.frame);
   if (content) content_json(*content, j);
-  j.raw("}");
+  j.close('}');
   return j.length();
 }
 

@@ -4,6 +4,7 @@
 // web_world() gives their values in that order, each as a double.
 #include <emscripten.h>
 
+#include "platform/web/json_text.h"
 #include "world/variables.h"
 
 namespace {
@@ -21,41 +22,23 @@ const char *type_name(world::Type type) {
 
 }  // namespace
 
-// Text built by hand: a formatting library would be most of the probe's
-// share of the download.
-struct Text {
-  char chars[2048] = {};
-  int n = 0;
-  void add(const char *s) {
-    while (*s && n < static_cast<int>(sizeof chars) - 1) chars[n++] = *s++;
-  }
-  void add(int v) {
-    char digits[8] = {};
-    int k = sizeof digits - 1;
-    do digits[--k] = static_cast<char>('0' + v % 10); while ((v /= 10) > 0);
-    add(digits + k);
-  }
-};
-
 // JSON: [[name, type, values, values in a row (0: a single value)], ...].
 extern "C" EMSCRIPTEN_KEEPALIVE const char *web_world_layout() {
-  static Text layout;
-  if (layout.n == 0) {
-    layout.add("[");
+  static char layout[2048];
+  if (layout[0] == '\0') {
+    web::JsonText j(layout, sizeof layout, ", ");
+    j.open('[');
     for (const world::Variable &v : world::kVariables) {
-      layout.add(layout.n > 1 ? ", [\"" : "[\"");
-      layout.add(v.name);
-      layout.add("\", \"");
-      layout.add(type_name(v.type));
-      layout.add("\", ");
-      layout.add(v.count);
-      layout.add(", ");
-      layout.add(v.columns);
-      layout.add("]");
+      j.open('[');
+      j.string(v.name);
+      j.string(type_name(v.type));
+      j.integer(v.count);
+      j.integer(v.columns);
+      j.close(']');
     }
-    layout.add("]");
+    j.close(']');
   }
-  return layout.chars;
+  return layout;
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE const double *web_world() {
