@@ -93,60 +93,50 @@ describe('the mixed rows of a picture that is no whole number of rows high', () 
 });
 
 describe('the page settings', () => {
-  it('take what EGASCENE_FPS takes, and name every other value with the rate used', () => {
-    // [query, the rate given to the program (null: its default), problems]
-    const cases = [
-      ['', null, []],
-      ['?fps=35', 35, []],
-      ['?fps=0', 0, []],
-      ['?fps=1000', 1000, []],
-      ['?fps=+35', 35, []],       // a sign and leading blanks, as the C library reads them
-      ['?fps=%2035', 35, []],
-      ['?fps=', null, []],        // empty, as an empty environment setting: the default
-      ['?fps=abc', null, ['fps=abc is not a whole number from 0 to 1000; using 70']],
-      ['?fps=5000', null, ['fps=5000 is not a whole number from 0 to 1000; using 70']],
-      ['?fps=-1', null, ['fps=-1 is not a whole number from 0 to 1000; using 70']],
-      ['?fps=35x', null, ['fps=35x is not a whole number from 0 to 1000; using 70']],
-      ['?fps=35%20', null, ['fps=35  is not a whole number from 0 to 1000; using 70']],
-      ['?fps=3.5', null, ['fps=3.5 is not a whole number from 0 to 1000; using 70']],
-    ];
-    for (const [query, fps, problems] of cases) {
-      const settings = readSettings(query);
-      assert.equal(settings.fps, fps, query);
-      assert.deepEqual(settings.problems, problems, query);
+  // Each case: [query, the settings read apart from their defaults].
+  const expectSettings = (cases) => {
+    for (const [query, wanted] of cases) {
+      assert.deepEqual(readSettings(query), { fps: null, driver: 'real', beep: true, problems: [], ...wanted }, query);
     }
+  };
+
+  it('take what EGASCENE_FPS takes, and name every other value with the rate used', () => {
+    // fps: the rate given to the program (null: its default)
+    expectSettings([
+      ['', {}],
+      ['?fps=35', { fps: 35 }],
+      ['?fps=0', { fps: 0 }],
+      ['?fps=1000', { fps: 1000 }],
+      ['?fps=+35', { fps: 35 }],   // a sign and leading blanks, as the C library reads them
+      ['?fps=%2035', { fps: 35 }],
+      ['?fps=', {}],               // empty, as an empty environment setting: the default
+      ['?fps=abc', { problems: ['fps=abc is not a whole number from 0 to 1000; using 70'] }],
+      ['?fps=5000', { problems: ['fps=5000 is not a whole number from 0 to 1000; using 70'] }],
+      ['?fps=-1', { problems: ['fps=-1 is not a whole number from 0 to 1000; using 70'] }],
+      ['?fps=35x', { problems: ['fps=35x is not a whole number from 0 to 1000; using 70'] }],
+      ['?fps=35%20', { problems: ['fps=35  is not a whole number from 0 to 1000; using 70'] }],
+      ['?fps=3.5', { problems: ['fps=3.5 is not a whole number from 0 to 1000; using 70'] }],
+    ]);
   });
 
   it('take a missing or bad driver, and name any other driver or setting', () => {
-    // [query, driver, problems]
-    const cases = [
-      ['?driver=missing', 'missing', []],
-      ['?driver=bad', 'bad', []],
-      ['?driver=Missing', 'real', ['driver=Missing is not missing or bad; using the real driver file']],
-      ['?fps=10&speed=2', 'real', ['speed is not a page setting (fps, driver, beep); ignored']],
-      ['?driver=bad&fps=x', 'bad', ['fps=x is not a whole number from 0 to 1000; using 70']],
-    ];
-    for (const [query, driver, problems] of cases) {
-      const settings = readSettings(query);
-      assert.equal(settings.driver, driver, query);
-      assert.deepEqual(settings.problems, problems, query);
-    }
+    expectSettings([
+      ['?driver=missing', { driver: 'missing' }],
+      ['?driver=bad', { driver: 'bad' }],
+      ['?driver=Missing', { problems: ['driver=Missing is not missing or bad; using the real driver file'] }],
+      ['?fps=10&speed=2', { fps: 10, problems: ['speed is not a page setting (fps, driver, beep); ignored'] }],
+      ['?driver=bad&fps=x', { driver: 'bad', problems: ['fps=x is not a whole number from 0 to 1000; using 70'] }],
+    ]);
   });
 
   it('take the beep on or off as EGASCENE_BEEP does, and name any other value', () => {
-    // [query, beep, problems]
-    const cases = [
-      ['', true, []],
-      ['?beep=off', false, []],
-      ['?beep=on', true, []],
-      ['?beep=', true, []],
-      ['?beep=0', true, ['beep=0 is neither on nor off; using on']],
-      ['?beep=OFF', true, ['beep=OFF is neither on nor off; using on']],
-    ];
-    for (const [query, beep, problems] of cases) {
-      const settings = readSettings(query);
-      assert.equal(settings.beep, beep, query);
-      assert.deepEqual(settings.problems, problems, query);
-    }
+    expectSettings([
+      ['', {}],
+      ['?beep=off', { beep: false }],
+      ['?beep=on', {}],
+      ['?beep=', {}],
+      ['?beep=0', { problems: ['beep=0 is neither on nor off; using on'] }],
+      ['?beep=OFF', { problems: ['beep=OFF is neither on nor off; using on'] }],
+    ]);
   });
 });
