@@ -91,6 +91,16 @@ class Window : public testing::Test {
   // release is sent, so xdotool's status says nothing; the ending is checked.
   void ending_key(const std::string &name) { xtest::run({"xdotool", "key", "--window", id, name}, {screen.env()}); }
 
+  // Presses `keys`, which save the picture as `name` in the test's directory,
+  // and reads it once it is there and the title names it.
+  xtest::Png saved_by(const std::string &keys, const std::string &name) {
+    key(keys);
+    const std::string path = dir.path() + "/" + name;
+    EXPECT_TRUE(xtest::wait_for_file(path)) << name;
+    EXPECT_EQ(xtest::wait_for_title(screen, id, "egascene: saved " + name), "");
+    return xtest::read_png(path);
+  }
+
   // Waits until the window shows `page` in the largest 4:3 area that fits,
   // black round it; "" or why not.
   std::string wait_for_picture(const std::vector<std::uint8_t> &page) {
@@ -286,18 +296,11 @@ INSTANTIATE_TEST_SUITE_P(Ways, WindowEnds,
 TEST_F(Window, F12SavesTheVisiblePageAsNumberedIndexedPngs) {
   start();
   ASSERT_EQ(wait_for_picture(scene_at_rest()), "");
-  key("F12");
-  ASSERT_TRUE(xtest::wait_for_file(dir.path() + "/egascene-0001.png"));
-  EXPECT_EQ(xtest::wait_for_title(screen, id, "egascene: saved egascene-0001.png"), "");
+  const xtest::Png first = saved_by("F12", "egascene-0001.png");
   EXPECT_EQ(xtest::wait_for_title(screen, id, "egascene"), "") << "the title comes back";
   key("F1");
   ASSERT_EQ(wait_for_picture(scene_after_f1()), "");
-  key("F12");
-  ASSERT_TRUE(xtest::wait_for_file(dir.path() + "/egascene-0002.png"));
-  EXPECT_EQ(xtest::wait_for_title(screen, id, "egascene: saved egascene-0002.png"), "");
-
-  xtest::Png first = xtest::read_png(dir.path() + "/egascene-0001.png");
-  xtest::Png second = xtest::read_png(dir.path() + "/egascene-0002.png");
+  const xtest::Png second = saved_by("F12", "egascene-0002.png");
   EXPECT_EQ(first.width, 640);
   EXPECT_EQ(first.height, 350);
   EXPECT_EQ(first.per_x, 48u) << "pixels 1 : 1.37, as pHYs";
@@ -315,10 +318,7 @@ TEST_F(Window, F12SavesTheVisiblePageAsNumberedIndexedPngs) {
 TEST_F(Window, ShiftF12SavesASquarePixelPicture) {
   start();
   ASSERT_EQ(wait_for_picture(scene_at_rest()), "");
-  key("shift+F12");
-  ASSERT_TRUE(xtest::wait_for_file(dir.path() + "/egascene-square-0001.png"));
-  EXPECT_EQ(xtest::wait_for_title(screen, id, "egascene: saved egascene-square-0001.png"), "");
-  xtest::Png square = xtest::read_png(dir.path() + "/egascene-square-0001.png");
+  const xtest::Png square = saved_by("shift+F12", "egascene-square-0001.png");
   ASSERT_EQ(square.width, 640);
   ASSERT_EQ(square.height, 480);
   EXPECT_EQ(square.per_x, square.per_y) << "square pixels";
