@@ -5,12 +5,12 @@
 // Settings: see chromium_page.mjs.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 
-import { servePage, setting } from './chromium_page.mjs';
+import { compareWith, servePageAround, setting, typeAtFrames } from './chromium_page.mjs';
 import { rowCoverage } from './row_coverage.mjs';
 
 // The picture egascene-replay writes for a key script, as a data: URL.
@@ -34,41 +34,14 @@ const finalState = (script) => {
   return JSON.parse(trace.trim().split('\n').pop());
 };
 
-// In every page of the test: the ImageData of a PNG given as a data: URL.
-const pngDecoder = () => {
-  window.decodePng = async (url) => {
-    const image = new Image();
-    image.src = url;
-    await image.decode();
-    const scratch = new OffscreenCanvas(image.width, image.height);
-    const context = scratch.getContext('2d');
-    context.drawImage(image, 0, 0);
-    return context.getImageData(0, 0, image.width, image.height);
-  };
+// Keys typed at exact frames: speed up and turn, run, then stop, so that the
+// picture comes to rest where the cursor's steps put it; and the same keys as
+// the replay tool's script.
+const [up, down, left] = [0x4800, 0x5000, 0x4b00];
+const drive = {
+  keysAt: { 1: [up, up, left, left], 32: [down, down, down] },
+  script: '{Up Up Left Left} wait:30 {Down Down Down} wait:20',
 };
-
-// Compares the canvas with a PNG, pixel for pixel in RGBA.
-const compareWith = (page, pngUrl) => page.evaluate(async (url) => {
-  const canvas = document.getElementById('screen');
-  const shown = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-  const image = await window.decodePng(url);
-  const wanted = image.data;
-  if (image.width !== canvas.width || image.height !== canvas.height) {
-    return { size: [image.width, image.height], differing: -1 };
-  }
-  let differing = 0, first = null;
-  for (let i = 0; i < wanted.length; i += 4) {
-    for (let c = 0; c < 4; c++) {
-      if (shown[i + c] !== wanted[i + c]) {
-        differing++;
-        first ??= { x: (i / 4) % canvas.width, y: Math.floor(i / 4 / canvas.width),
-                    shown: [...shown.slice(i, i + 4)], wanted: [...wanted.slice(i, i + 4)] };
-        break;
-      }
-    }
-  }
-  return { differing, first };
-}, pngUrl);
 
 const assertPicture = async (page, script) => {
   const result = await compareWith(page, reference(script));
@@ -81,33 +54,20 @@ const afterFrames = async (page, count) => {
   await page.waitForFunction((n) => window.egascene.frames >= n, start + count);
 };
 
-const canvasIsBlack = (page) => page.evaluate(() => {
-  const canvas = document.getElementById('screen');
-  const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-  return data.every((v, i) => (i % 4 === 3 ? v === 255 : v === 0));
-});
+const canvasIsBlack = (page) => page.evaluate(
+  () => window.canvasPixels().every((v, i) => (i % 4 === 3 ? v === 255 : v === 0)));
 
 describe('the page in Chromium', () => {
-  let browser, close, url;
-
-  before(async () => {
-    ({ browser, close, url } = await servePage());
-    await browser.addInitScript(pngDecoder);
-  });
-
-  after(async () => {
-    await close?.();
-    rmSync(work, { recursive: true, force: true });
-  });
+  const site = servePageAround(work);
 
   // A fresh tab on the page, running, with the canvas focused by a click.
   const open = async (query = '') => {
-    const page = await browser.newPage();
+    const page = await site.browser.newPage();
     const errors = [];
     page.on('pageerror', (error) => errors.push(error.message));
     page.on('console', (message) => message.type() === 'error' && errors.push(message.text()));
     page.errors = errors;
-    await page.goto(url + query);
+    await page.goto(site.url + query);
     return page;
   };
   const openRunning = async () => {
@@ -151,19 +111,13 @@ describe('the page in Chromium', () => {
   });
 
   it('moves the cursor frame for frame as the headless build does', async () => {
-    // Keys typed at exact frames: speed up and turn, run, then stop, so that
-    // the picture comes to rest where the cursor's steps put it. The page is
-    // shown at each frame's start and the keys are taken later in the same
-    // frame; the first page shown is the mode's own.
-    const page = await browser.newPage();
-    await page.addInitScript(() => {
-      const [up, down, left] = [0x4800, 0x5000, 0x4b00];
-      const keysAt = { 1: [up, up, left, left], 32: [down, down, down] };
-      window.egasceneFrameHook = (shown, type) => (keysAt[shown - 1] ?? []).forEach(type);
-    });
-    await page.goto(url);
+    // The page is shown at each frame's start and the keys are taken later in
+    // the same frame.
+    const page = await site.browser.newPage();
+    await typeAtFrames(page, drive.keysAt);
+    await page.goto(site.url);
     await page.waitForFunction(() => window.egascene.frames >= 70);
-    await assertPicture(page, '{Up Up Left Left} wait:30 {Down Down Down} wait:20');
+    await assertPicture(page, drive.script);
     // One frame more or less of travel gives another picture.
     assert.notEqual((await compareWith(page, reference('{Up Up Left Left} wait:31 {Down Down Down} wait:20'))).differing, 0);
     assert.notEqual((await compareWith(page, reference('wait:3'))).differing, 0);
@@ -176,7 +130,7 @@ describe('the page in Chromium', () => {
     // then the cursor runs and stops. The speed-up comes as the grey Up
     // stored after an F11, which the keyboard read passes over. The world is
     // taken as the page of frame 51 is shown: as frame 50 left it.
-    const page = await browser.newPage();
+    const page = await site.browser.newPage();
     await page.addInitScript(() => {
       const [f11, greyUp, down, left, f2] = [0x8500, 0x48e0, 0x5000, 0x4b00, 0x3c00];
       const keysAt = { 1: Array(10).fill(f2), 12: [left, left, f11, left, left, greyUp], 40: [down, down] };
@@ -185,7 +139,7 @@ describe('the page in Chromium', () => {
         if (shown === 52) window.worldAfter50 = [window.egascene.world(), window.egascene.worldTypes()];
       };
     });
-    await page.goto(url);
+    await page.goto(site.url);
     await page.waitForFunction(() => window.worldAfter50);
     const [world, types] = await page.evaluate(() => window.worldAfter50);
     const host = finalState('{F2*10} wait:10 {Left Left 0x8500 Left Left 0x48E0} wait:27 {Down Down} wait:10');
@@ -203,11 +157,9 @@ describe('the page in Chromium', () => {
   });
 
   it('holds 15 keys typed at once and drops the rest, as the headless build does', async () => {
-    const page = await browser.newPage();
-    await page.addInitScript(() => {
-      window.egasceneFrameHook = (shown, type) => shown === 2 && Array(20).fill(0x3b00).forEach(type);
-    });
-    await page.goto(url);
+    const page = await site.browser.newPage();
+    await typeAtFrames(page, { 1: Array(20).fill(0x3b00) });
+    await page.goto(site.url);
     await page.waitForFunction(() => window.egascene.frames >= 40);
     await assertPicture(page, '{F1*20} wait:30');
     assert.notEqual((await compareWith(page, reference('{F1*14} wait:30'))).differing, 0);
@@ -437,10 +389,7 @@ describe('the page in Chromium', () => {
   describe('frame by frame', () => {
     const frames = (page) => page.evaluate(() => window.egascene.frames);
     const mode = async (page) => (await page.evaluate(() => window.egascene.study())).mode;
-    const canvasPixels = (page) => page.evaluate(() => {
-      const canvas = document.getElementById('screen');
-      return Array.from(canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data).join();
-    });
+    const canvasPixels = (page) => page.evaluate(() => Array.from(window.canvasPixels()).join());
     const stateText = (page) => page.evaluate(() => document.getElementById('study-lines').innerText);
     // Held: no page is shown and the picture stays, over half a second.
     const assertHeld = async (page, name) => {
@@ -558,23 +507,16 @@ describe('the page in Chromium', () => {
       // The drive of the frame-for-frame test, held by Pause at a frame of
       // its own; the overlay's values are those of the replay's trace for
       // that frame.
-      const page = await browser.newPage();
-      await page.addInitScript(() => {
-        const [up, down, left] = [0x4800, 0x5000, 0x4b00];
-        const keysAt = { 1: [up, up, left, left], 32: [down, down, down] };
-        window.egasceneFrameHook = (shown, type, press) => {
-          (keysAt[shown - 1] ?? []).forEach(type);
-          if (shown === 25) press('Pause');
-        };
-      });
-      await page.goto(url);
+      const page = await site.browser.newPage();
+      await typeAtFrames(page, drive.keysAt, { 24: 'Pause' });
+      await page.goto(site.url);
       await page.waitForFunction(() => window.egascene.frames === 25 && window.egascene.study()?.mode === 'paused');
       await page.click('#show-state');
       await page.waitForFunction(() => /^frame \d+ +paused/.test(document.getElementById('study-lines').innerText));
       const text = await stateText(page);
       const frame = Number(/^frame (\d+)/.exec(text)[1]);
       const replay = setting('EGASCENE_REPLAY');
-      const trace = execFileSync(replay, ['--keys', '{Up Up Left Left} wait:30 {Down Down Down} wait:20', '--trace', '-'],
+      const trace = execFileSync(replay, ['--keys', drive.script, '--trace', '-'],
                                  { cwd: dirname(replay), encoding: 'utf8' });
       const world = trace.trim().split('\n').map((line) => JSON.parse(line)).find((w) => w.frame === frame);
       // Each value as the overlay prints it, to its last printed digit.

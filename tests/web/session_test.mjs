@@ -6,12 +6,12 @@
 // Settings: see chromium_page.mjs.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 
-import { servePage, setting } from './chromium_page.mjs';
+import { compareWith, keepPicture, servePageAround, setting, typeAtFrames } from './chromium_page.mjs';
 
 const work = mkdtempSync(join(tmpdir(), 'egascene-web-session-'));
 
@@ -23,59 +23,26 @@ const replayPicture = (scriptFile) => {
   return `data:image/png;base64,${readFileSync(png).toString('base64')}`;
 };
 
-// Keeps the canvas's picture now, in the page, under `name`.
-const keepPicture = (page, name) => page.evaluate((key) => {
-  const canvas = document.getElementById('screen');
-  window[key] = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data.slice();
-}, name);
-
 // How many pixels of a picture kept (or, with no name, of the canvas now)
 // differ from a PNG given as a data: URL; -1 for another size.
-const differing = (page, url, name = null) => page.evaluate(async ([source, key]) => {
-  const canvas = document.getElementById('screen');
-  const shown = key ? window[key] : canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-  const image = new Image();
-  image.src = source;
-  await image.decode();
-  const scratch = new OffscreenCanvas(image.width, image.height);
-  const context = scratch.getContext('2d');
-  context.drawImage(image, 0, 0);
-  const wanted = context.getImageData(0, 0, image.width, image.height).data;
-  if (wanted.length !== shown.length) return -1;
-  let n = 0;
-  for (let i = 0; i < wanted.length; i += 4) {
-    if (wanted[i] !== shown[i] || wanted[i + 1] !== shown[i + 1] || wanted[i + 2] !== shown[i + 2]) n++;
-  }
-  return n;
-}, [url, name]);
+const differing = async (page, url, name = null) => (await compareWith(page, url, name)).differing;
 
 // Whether the canvas now differs from the picture kept under `name`.
-const changedSince = (page, name) => page.evaluate((key) => {
-  const canvas = document.getElementById('screen');
-  const now = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-  return now.some((v, i) => v !== window[key][i]);
-}, name);
+const changedSince = (page, name) => page.evaluate(
+  (key) => window.canvasPixels().some((v, i) => v !== window[key][i]), name);
 
 const script = (name, text) => ({ name, mimeType: 'text/plain', buffer: Buffer.from(text) });
 
 describe('sessions on the page', () => {
-  let browser, close, url;
+  const site = servePageAround(work);
 
-  before(async () => {
-    ({ browser, close, url } = await servePage());
-  });
-
-  after(async () => {
-    await close?.();
-    rmSync(work, { recursive: true, force: true });
-  });
-
-  const openRunning = async (initScript) => {
-    const page = await browser.newPage();
+  // With the key words keysAt[n], if given, typed at frame n.
+  const openRunning = async (keysAt = null) => {
+    const page = await site.browser.newPage();
     page.errors = [];
     page.on('pageerror', (error) => page.errors.push(error.message));
-    if (initScript) await page.addInitScript(initScript);
-    await page.goto(url);
+    if (keysAt) await typeAtFrames(page, keysAt);
+    await page.goto(site.url);
     await page.waitForFunction(() => window.egascene.state === 'running');
     await page.click('#screen');
     return page;
@@ -117,11 +84,8 @@ describe('sessions on the page', () => {
 
   it('records every run: saved on request, offered at its end, replaying to the picture shown', async () => {
     // Bursts of 20 at exact frames, which the buffer cuts to 15, as typed.
-    const page = await openRunning(() => {
-      const [up, down, f2] = [0x4800, 0x5000, 0x3c00];
-      const keysAt = { 10: Array(20).fill(up), 12: [f2, f2], 60: Array(20).fill(down) };
-      window.egasceneFrameHook = (shown, type) => (keysAt[shown] ?? []).forEach(type);
-    });
+    const [up, down, f2] = [0x4800, 0x5000, 0x3c00];
+    const page = await openRunning({ 9: Array(20).fill(up), 11: [f2, f2], 59: Array(20).fill(down) });
     await page.keyboard.press('ArrowLeft');
     await page.keyboard.press('F1');
     await page.waitForFunction(() => window.egascene.frames > 100);
