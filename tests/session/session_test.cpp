@@ -201,6 +201,43 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"EmptyFileName", {"--record="}, {}, 2, "--record needs a file name (see egascene --help)"}),
     [](const auto &info) { return std::string(info.param.name); });
 
+#if defined(__SANITIZE_ADDRESS__)
+#define UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define UNDER_ASAN 1
+#endif
+#endif
+
+// Under an address-space limit that leaves room for the program but not for
+// the recording's memory or the script to play, both taken before anything
+// starts: one line and status 1, no file, not an abort.
+TEST_F(Session, OutOfMemoryAtTheStartIsAnErrorLine) {
+#ifdef UNDER_ASAN
+  GTEST_SKIP() << "the address sanitizer cannot run under an address-space limit";
+#endif
+  const std::string small = write("small.keys", "Up*3 wait:2\n");
+  std::string words;
+  for (int i = 0; i < 1 << 20; i++) words += "a b wait:1 Left\n";  // 16 MiB
+  const std::string big = write("big.keys", words);
+  const std::string limited = "ulimit -v 40960 && exec \"$0\" \"$@\"";
+  auto run = [&](const std::vector<std::string> &args) {
+    std::vector<std::string> argv{"/bin/sh", "-c", limited, EGASCENE_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return harness::run_process(argv, dir.path(), {"PATH=/usr/bin:/bin", "EGASCENE_DISPLAY=headless", "EGASCENE_FPS=0"}, 60);
+  };
+  const harness::ProcessResult plain = run({"--play-then-quit", small, "--trace", dir.file("t.jsonl")});
+  ASSERT_EQ(plain.status, 0) << "the limit leaves no room for the program itself: " << plain.err;
+  for (const auto &args : {std::vector<std::string>{"--play-then-quit", small, "--record", dir.file("r.keys")},
+                           std::vector<std::string>{"--play-then-quit", big}}) {
+    const harness::ProcessResult r = run(args);
+    EXPECT_EQ(r.status, 1) << args.back();
+    EXPECT_EQ(r.out, "") << args.back();
+    EXPECT_EQ(r.err, "egascene: out of memory\n") << args.back();
+  }
+  EXPECT_FALSE(fs::exists(dir.file("r.keys")));
+}
+
 // The replay tool reads recordings by the same rule.
 TEST_F(Session, TheReplayToolRefusesACutRecordingToo) {
   const std::string cut = write("cut.keys", "# egascene 1.0.0 recording, display terminal, unpaced, 3 frames\nUp\n");

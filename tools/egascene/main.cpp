@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -39,9 +40,9 @@ int start_session(const cli::Options &options) {
   return 0;
 }
 
-}  // namespace
-
-extern "C" int __wrap_main(int argc, char **argv) {
+// The start-up's own work: the options, the session's files and memory.
+// -1 when the program is to run; else the exit status.
+int start_up(int argc, char **argv) {
   const cli::Parsed parsed = cli::parse_options(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.error.empty()) {
     std::fprintf(stderr, "egascene: %s (see egascene --help)\n", parsed.error.c_str());
@@ -56,6 +57,22 @@ extern "C" int __wrap_main(int argc, char **argv) {
     return 0;
   }
   if (int status = start_session(parsed.options)) return status;
+  return -1;
+}
+
+}  // namespace
+
+extern "C" int __wrap_main(int argc, char **argv) {
+  int status = -1;
+  try {
+    status = start_up(argc, argv);
+  } catch (const std::bad_alloc &) {
+    // Under a memory limit: the script to play, or the recording's memory,
+    // taken whole before anything starts.
+    std::fputs("egascene: out of memory\n", stderr);
+    return 1;
+  }
+  if (status >= 0) return status;
   posix::ignore_broken_pipes();
   posix::quit_on({SIGINT, SIGTERM, SIGHUP});
   host::overlay::set_builder(study::build_overlay);
