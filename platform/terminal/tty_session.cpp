@@ -122,10 +122,12 @@ extern "C" void on_fatal_signal(int sig, siginfo_t *info, void *) {
     give_back(false);
   }
   sigaction(sig, &session.previous[sig], nullptr);
-  // Sent by a process (or abort): deliver it again under the previous action
-  // once this handler returns. A fault instead repeats when the faulting
-  // instruction runs again.
-  if (info == nullptr || info->si_code <= 0 || sig == SIGABRT) raise(sig);
+  // A fault repeats when the faulting instruction runs again. Any other
+  // signal (sent by a process, by abort, or by the kernel for a limit such
+  // as SIGXCPU) is delivered again under the previous action once this
+  // handler returns.
+  const bool fault = sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL;
+  if (!fault || info == nullptr || info->si_code <= 0) raise(sig);
 }
 
 extern "C" void on_winch(int) { redraw_requested = 1; }

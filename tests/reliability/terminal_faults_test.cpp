@@ -119,6 +119,27 @@ TEST(TerminalFaults, StopSignalsAtRandomMomentsGiveTheTerminalBack) {
   }
 }
 
+// A signal the kernel sends for a limit (SIGXCPU past the soft CPU limit)
+// ends the program as it would without a terminal to give back: the
+// terminal given back, then the signal's own end, at once; not swallowed,
+// with the program taking the terminal again and running on until the hard
+// limit kills it with the terminal raw.
+TEST(TerminalFaults, SignalOfALimitGivesTheTerminalBackAndEndsTheProgram) {
+  harness::TempDir dir;
+  harness::write_file(dir.file("EGAVGA.BGI"), kGood);
+  PtyChild program({"/bin/sh", "-c", "ulimit -c 0 && ulimit -S -t 1 && ulimit -H -t 8 && exec \"$0\"", EGASCENE_BINARY},
+                   dir.path(), environment({"EGASCENE_DISPLAY=terminal", "TERM=xterm-256color", "EGASCENE_FPS=0"}), 80,
+                   24);
+  const Outcome o = program.wait(30);
+  EXPECT_FALSE(o.timed_out);
+  EXPECT_FALSE(o.exited) << "status " << o.status << "; " << o.err;
+  EXPECT_EQ(o.signal, SIGXCPU) << strsignal(o.signal);
+  EXPECT_TRUE(reliability::same_terminal_state(program.state(), program.initial_state()));
+  const std::size_t entered = o.out.rfind(kEnterScreen);
+  ASSERT_NE(entered, std::string::npos) << "the picture never started";
+  EXPECT_NE(o.out.find(kLeaveScreen, entered), std::string::npos) << "the alternate screen was not left";
+}
+
 // The terminal window closes: the program hears the hang-up and ends.
 TEST(TerminalFaults, TerminalClosedUnderTheProgramEndsIt) {
   for (const char *fps : {"70", "0"}) {
