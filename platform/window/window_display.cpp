@@ -86,6 +86,7 @@ class WindowDisplay final : public Display {
   void draw(const window::RowRuns &rows);
   void draw_with_renderer(const window::RowRuns &rows);
   void draw_on_surface(window::RowRuns rows);
+  SDL_Surface *drawing_surface(SDL_Surface *window_surface);
   void toggle_fullscreen();
   // The visible page as a numbered PNG: as it is, or 640 x 480 with square pixels.
   void save_screenshot(bool square);
@@ -116,6 +117,7 @@ class WindowDisplay final : public Display {
   bool mapped_ = false;
   bool redraw_all_ = false;
   const SDL_Surface *last_surface_ = nullptr;  // the window surface last drawn on
+  SDL_Surface *staging_ = nullptr;             // drawn on in its place where its pixels are not 32-bit RGB
   int last_w_ = 0, last_h_ = 0;
   window::KeyReader keys_;
   window::EventWait events_;
@@ -234,6 +236,8 @@ bool WindowDisplay::make_renderer() {
 
 void WindowDisplay::close() {
   study_.close();
+  SDL_FreeSurface(staging_);
+  staging_ = nullptr;
   gpu_stretch_.reset();
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -363,17 +367,33 @@ void WindowDisplay::draw_with_renderer(const window::RowRuns &rows) {
   SDL_RenderPresent(renderer_);
 }
 
+// The surface the picture is drawn on: the window's own where it holds
+// 0xXXRRGGBB pixels, else one of that size beside it (a 16-bit X server),
+// which SDL's blit converts into the window's; null when there is none.
+SDL_Surface *WindowDisplay::drawing_surface(SDL_Surface *window_surface) {
+  const SDL_PixelFormat *f = window_surface->format;
+  if (f->BytesPerPixel == 4 && f->Rmask == 0x00FF0000 && f->Gmask == 0x0000FF00 && f->Bmask == 0x000000FF)
+    return window_surface;
+  if (!staging_ || staging_->w != window_surface->w || staging_->h != window_surface->h) {
+    SDL_FreeSurface(staging_);
+    staging_ = SDL_CreateRGBSurfaceWithFormat(0, window_surface->w, window_surface->h, 32, SDL_PIXELFORMAT_RGB888);
+    if (staging_) SDL_SetSurfaceBlendMode(staging_, SDL_BLENDMODE_NONE);
+  }
+  return staging_;
+}
+
 void WindowDisplay::draw_on_surface(window::RowRuns rows) {
-  SDL_Surface *surface = SDL_GetWindowSurface(window_);
-  if (!surface || surface->format->BytesPerPixel != 4 || surface->format->Rmask != 0x00FF0000 ||
-      surface->format->Bmask != 0x000000FF)
-    return;
+  SDL_Surface *window_surface = SDL_GetWindowSurface(window_);
+  if (!window_surface) return;
   // A new surface (after a resize) holds nothing yet.
-  bool all = redraw_all_ || surface != last_surface_ || surface->w != last_w_ || surface->h != last_h_;
+  bool all = redraw_all_ || window_surface != last_surface_ || window_surface->w != last_w_ ||
+             window_surface->h != last_h_;
+  SDL_Surface *surface = drawing_surface(window_surface);
+  if (!surface) return;
   redraw_all_ = false;
-  last_surface_ = surface;
-  last_w_ = surface->w;
-  last_h_ = surface->h;
+  last_surface_ = window_surface;
+  last_w_ = window_surface->w;
+  last_h_ = window_surface->h;
   if (all) {
     SDL_FillRect(surface, nullptr, 0);  // the bars
     rows = window::RowRuns::just({0, kHeight});
@@ -394,6 +414,13 @@ void WindowDisplay::draw_on_surface(window::RowRuns rows) {
   if (study_.paint_on_surface(surface, layout.panel, all))
     bands[count++] = SDL_Rect{layout.panel.x, layout.panel.y, layout.panel.w, layout.panel.h};
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (surface != window_surface) {
+    if (all) SDL_BlitSurface(surface, nullptr, window_surface, nullptr);
+    for (int i = 0; !all && i < count; i++) {
+      SDL_Rect from = bands[i], to = bands[i];
+      SDL_BlitSurface(surface, &from, window_surface, &to);
+    }
+  }
   if (all) {
     SDL_UpdateWindowSurface(window_);
   } else if (count > 0) {

@@ -2,13 +2,16 @@
 // at random moments while the program draws flat out or sleeps between
 // frames, stop signals at random moments (before the window shows as well),
 // the X server going away under it, the window killed by the window system,
-// start-up under memory limits. It never crashes or hangs; ended by its
-// user, it exits 0 with its window gone.
+// start-up under memory limits, a screen of 16-bit colour. It never crashes
+// or hangs; ended by its user, it exits 0 with its window gone.
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "tests/harness.h"
 #include "tests/reliability/child.h"
@@ -156,6 +159,48 @@ TEST(WindowFaults, UnderMemoryLimitsShowsTheWindowOrSaysWhy) {
       if (HasFailure()) return;
     }
   }
+}
+
+// A screen of 16-bit colour (a remote X server, a VNC desktop) gives a
+// window surface of 16-bit pixels: the picture is drawn beside it and
+// converted, not left out. Each page pixel's colour, looked at under its
+// centre, is nearest its own of the 16 (16-bit colour is not exact).
+TEST(WindowFaults, ScreenOfSixteenBitColourShowsThePicture) {
+  xtest::VirtualScreen screen(1280, 1024, 16);
+  InWindow w(screen, "70");
+  const std::string id = xtest::find_window(screen, "egascene");
+  ASSERT_NE(id, "") << "no window";
+  const std::vector<std::uint8_t> page = xtest::expected_page(2);
+  auto nearest = [](std::uint32_t rgb) {
+    int best = 0, best_distance = 1 << 30;
+    for (int i = 0; i < 16; i++) {
+      const std::uint32_t c = xtest::rgb_of(i);
+      int d = 0;
+      for (int shift : {0, 8, 16}) d += std::abs(static_cast<int>((rgb >> shift & 0xFF) - (c >> shift & 0xFF)));
+      if (d < best_distance) best = i, best_distance = d;
+    }
+    return best;
+  };
+  std::string first;
+  int bad = -1;
+  for (int attempt = 0; attempt < 100 && bad != 0; attempt++, sleep_ms(100)) {
+    const xtest::Image shot = xtest::capture(screen, id);
+    const int pw = std::min(shot.width, shot.height * 4 / 3), ph = std::min(shot.height, shot.width * 3 / 4);
+    const int x0 = (shot.width - pw) / 2, y0 = (shot.height - ph) / 2;
+    bad = shot.width == 0 ? -1 : 0;
+    for (int y = 0; bad >= 0 && y < 350; y++) {
+      for (int x = 0; x < 640; x++) {
+        const int wx = x0 + (2 * x + 1) * pw / 1280, wy = y0 + (2 * y + 1) * ph / 700;
+        const int shown = nearest(shot.at(wx, wy)), want = page[static_cast<std::size_t>(y) * 640 + x];
+        if (shown == want) continue;
+        if (bad++ == 0) first = std::to_string(x) + "," + std::to_string(y) + " shows " + std::to_string(shown) +
+                                " for " + std::to_string(want);
+      }
+    }
+  }
+  EXPECT_EQ(bad, 0) << first;
+  w.program->send(SIGTERM);
+  expect_clean_end(w.program->wait(10), "16-bit colour");
 }
 
 }  // namespace

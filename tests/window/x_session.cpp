@@ -107,10 +107,10 @@ Output run(const std::vector<std::string> &argv, const std::vector<std::string> 
   return result;
 }
 
-VirtualScreen::VirtualScreen(int width, int height) {
+VirtualScreen::VirtualScreen(int width, int height, int depth) {
   int fd[2];
   if (pipe(fd) != 0) throw std::runtime_error("pipe");
-  std::string geometry = std::to_string(width) + "x" + std::to_string(height) + "x24";
+  std::string geometry = std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
   pid_ = fork();
   if (pid_ == 0) {
     int null = open("/dev/null", O_RDWR);

@@ -27,10 +27,11 @@ Output run(const std::vector<std::string> &argv, const std::vector<std::string> 
 // stacks and left out.
 std::vector<std::string> desktop_env(const std::vector<std::string> &extra);
 
-// An Xvfb on a free display number, stopped at destruction.
+// An Xvfb on a free display number, stopped at destruction; `depth` bits a
+// pixel.
 class VirtualScreen {
  public:
-  VirtualScreen(int width = 1280, int height = 1024);
+  VirtualScreen(int width = 1280, int height = 1024, int depth = 24);
   ~VirtualScreen();
   const std::string &display() const { return display_; }
   std::string env() const { return "DISPLAY=" + display_; }
