@@ -19,11 +19,14 @@ alignas(64) std::uint8_t pages[2][kPageBytes];
 std::unique_ptr<Display> display;
 std::unique_ptr<Display> forced;
 
-// A run of one row. Its length is hidden from the compiler: knowing from the
-// rasteriser that a run is at most 640 bytes, g++ expands memset inline into
-// `rep stos`, several times slower than the library's memset at these lengths.
+// A run of one row. Runs of up to 128 pixels, nearly all of a frame's, are
+// stored inline as overlapping words and blocks: a call to memset costs more
+// than the stores, and every register live across it is saved. Longer runs
+// go to the library's memset, their length hidden from the compiler: knowing
+// from the rasteriser that a run is at most 640 bytes, g++ would expand it
+// inline into `rep stos`, several times slower at these lengths.
 inline void fill_run(std::uint8_t *first, std::uint8_t colour, std::size_t count) {
-  if (count <= 16) {  // short runs, the most of a frame's, in two overlapping stores
+  if (count <= 16) {
     if (count >= 8) {
       std::uint64_t v = colour * 0x0101010101010101ull;
       std::memcpy(first, &v, 8);
@@ -37,6 +40,27 @@ inline void fill_run(std::uint8_t *first, std::uint8_t colour, std::size_t count
     }
     return;
   }
+#if defined(__GNUC__)
+  if (count <= 128) {
+    using Block = std::uint8_t __attribute__((vector_size(16)));
+    Block v = {};
+    v += colour;
+    std::uint8_t *last = first + count - 16;  // the first 64 and the last 64 cover the run
+    std::memcpy(first, &v, 16);
+    std::memcpy(last, &v, 16);
+    if (count > 32) {
+      std::memcpy(first + 16, &v, 16);
+      std::memcpy(last - 16, &v, 16);
+    }
+    if (count > 64) {
+      std::memcpy(first + 32, &v, 16);
+      std::memcpy(first + 48, &v, 16);
+      std::memcpy(last - 32, &v, 16);
+      std::memcpy(last - 48, &v, 16);
+    }
+    return;
+  }
+#endif
 #if defined(__GNUC__) && !defined(__clang__)
   asm("" : "+r"(count));
 #endif
