@@ -155,6 +155,12 @@ void draw_line_with(int x1, int y1, int x2, int y2, Sink sink) {
       return;
     }
     int32_t n = (two_da - u + s - 1) / s;
+    if ((last - first - n + 1) * s <= two_da) {  // two runs: the second, length or more, to the last step
+      if (b >= 0 && b <= bmax) sink.span(b, first, first + n - 1);
+      b += dir;
+      if (b >= 0 && b <= bmax) sink.span(b, first + n, last);
+      return;
+    }
     u += n * s - two_da;
     int32_t length = two_da / s, rest = two_da - length * s;
     for (int a = first;;) {
@@ -439,7 +445,7 @@ void fill_polygon_with(int n, const int16_t *pts, Sink sink) {
       Edge &a = edges[active[0]], &b = edges[active[1]];
       if (on_page(a, y, band_end) && on_page(b, y, band_end)) {
         fill_between(a.c, b.c, y, band_end, sink);
-      } else {
+      } else if (!beside_page(edges, active, k, y, band_end)) {
         fill_beside(a, b, y, band_end, sink);
       }
     } else if (k > 2 && !beside_page(edges, active, k, y, band_end)) {

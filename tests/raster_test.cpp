@@ -162,6 +162,30 @@ TEST(Line, CrossingASideOfThePageMatchesTheReference) {
   }
 }
 
+TEST(Line, FlatLinesOfOneTwoAndThreeRunsMatchTheReference) {
+  // A flat line is drawn a run at a time, and one that holds one or two runs
+  // on the page takes a shorter way than longer ones: every short flat line,
+  // whole or cut by a side, at every length and rise that gives it one to
+  // four runs, is compared, in its box only.
+  Mask got, want;
+  for (int x1 : {-60, -13, -1, 0, 5, 560, 601, 630}) {
+    for (int length = 4; length <= 90; length++) {
+      for (int rise : {-3, -2, -1, 1, 2, 3}) {
+        int x2 = x1 + length, y1 = 100, y2 = y1 + rise;
+        raster::draw_line(x1, y1, x2, y2, got);
+        raster_reference::line(x1, y1, x2, y2, want.px.data());
+        for (int y = std::min(y1, y2); y <= std::max(y1, y2); y++) {
+          for (int x = std::max(0, x1); x <= std::min(W - 1, x2); x++) {
+            ASSERT_EQ(got.at(x, y), want.at(x, y)) << "at " << x << "," << y << " of " << x1 << "," << y1 << " " << x2
+                                                   << "," << y2;
+            got.px[y * W + x] = want.px[y * W + x] = 0;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(Fill, SquareFillsItsTopAndLeftEdgesNotItsBottomRow) {
   // Rows 0..3 of a square from y 0 to 4; row 4 is the outline's.
   EXPECT_EQ(fill({0, 0, 4, 0, 4, 4, 0, 4}).corner(6, 6),
