@@ -224,9 +224,11 @@ TEST(StartUp, InvalidFrameRateIsNamedWithTheRateUsed) {
 TEST(StartUp, GoodDriverFileStartsAndSigtermEndsCleanly) {
   TempDir dir;
   harness::write_file(dir.file("EGAVGA.BGI"), kGoodDriver);
-  // timeout(1) sends SIGTERM after the given time and reports the program's own status.
-  auto r = harness::run_process({"/usr/bin/timeout", "--preserve-status", "0.5", EGASCENE_BINARY}, dir.path(),
-                                environment("headless"));
+  // SIGTERM alone, as a user's kill sends it. (timeout(1) follows its SIGTERM
+  // with a SIGCONT, which can cancel the stop the sanitizer's leak check
+  // waits for at exit, and hang it.)
+  auto r = harness::run_process({"/bin/sh", "-c", "\"$0\" & sleep 0.5; kill -TERM $!; wait $!", EGASCENE_BINARY},
+                                dir.path(), environment("headless"));
   EXPECT_FALSE(r.timed_out);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.status, 0);
