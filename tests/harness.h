@@ -16,6 +16,16 @@
 #include "tests/exec_with_env.h"
 #include "world/world.h"
 
+// Defined in a build with the address sanitizer, which cannot run under an
+// address-space limit.
+#if defined(__SANITIZE_ADDRESS__)
+#define EGASCENE_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define EGASCENE_UNDER_ASAN 1
+#endif
+#endif
+
 namespace harness {
 
 // Every world variable, for comparing whole states.

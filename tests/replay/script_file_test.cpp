@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/harness.h"
 #include "tests/replay/bad_scripts.h"
 #include "tests/replay/replay_support.h"
 
@@ -128,18 +129,10 @@ TEST(ScriptLimits, AnEndlessStreamEndsAtTheLimit) {
   EXPECT_EQ(r.err, "egascene-replay: " + fifo + ": the key script is larger than 64 MiB\n");
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define UNDER_ASAN 1
-#endif
-#endif
-
 // Under an address-space limit that leaves room for the tool but not for
 // the script: one line and status 1, not an abort.
 TEST(ScriptLimits, OutOfMemoryIsAnErrorLine) {
-#ifdef UNDER_ASAN
+#ifdef EGASCENE_UNDER_ASAN
   GTEST_SKIP() << "the address sanitizer cannot run under an address-space limit";
 #endif
   TempDir dir;

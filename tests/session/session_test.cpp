@@ -201,19 +201,11 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"EmptyFileName", {"--record="}, {}, 2, "--record needs a file name (see egascene --help)"}),
     [](const auto &info) { return std::string(info.param.name); });
 
-#if defined(__SANITIZE_ADDRESS__)
-#define UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define UNDER_ASAN 1
-#endif
-#endif
-
 // Under an address-space limit that leaves room for the program but not for
 // the recording's memory or the script to play, both taken before anything
 // starts: one line and status 1, no file, not an abort.
 TEST_F(Session, OutOfMemoryAtTheStartIsAnErrorLine) {
-#ifdef UNDER_ASAN
+#ifdef EGASCENE_UNDER_ASAN
   GTEST_SKIP() << "the address sanitizer cannot run under an address-space limit";
 #endif
   const std::string small = write("small.keys", "Up*3 wait:2\n");
