@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <utmp.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -35,8 +36,14 @@ class PtyProgram {
  public:
   PtyProgram(int cols, int rows, std::initializer_list<std::pair<const char *, const char *>> settings = {}) {
     winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(cols), 0, 0};
-    pid_ = forkpty(&master_, nullptr, nullptr, &size);
+    // The modes found are read before the program can change them.
+    int slave = -1;
+    if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0) return;
+    tcgetattr(slave, &found_);
+    pid_ = fork();
     if (pid_ == 0) {
+      close(master_);
+      if (login_tty(slave) != 0) _exit(127);
       if (chdir(EGASCENE_BUILD_DIR) != 0) _exit(127);
       freopen("/dev/null", "w", stderr);
       unsetenv("DISPLAY");
@@ -48,7 +55,7 @@ class PtyProgram {
       execl(EGASCENE_BINARY, EGASCENE_BINARY, static_cast<char *>(nullptr));
       _exit(127);
     }
-    tcgetattr(master_, &found_);
+    close(slave);
   }
   ~PtyProgram() {
     if (pid_ > 0 && !status_) {
