@@ -83,6 +83,49 @@ inline bool clip_minor(Minor &m, int b1, int bmax, int *first, int *last) {
   return true;
 }
 
+// The steps first to last of a line whose minor coordinate b stands still
+// for 4 or more steps at a time, a run at a time: along a row (x_major) or
+// down a column. The first run's length comes from u; after it u lies in
+// [0, s), and every run is `length` or length + 1 steps long, u stepping by
+// `rest`, where 2 da = length * s + rest: no division per run.
+template <bool x_major, class Sink>
+inline void draw_run(int b, int32_t from, int32_t to, Sink &sink) {
+  constexpr int bmax = x_major ? kHeight - 1 : kWidth - 1;
+  if (b < 0 || b > bmax) return;
+  if (x_major) {
+    sink.span(b, from, to);
+  } else {
+    for (int32_t a = from; a <= to; a++) sink.span(a, b, b);
+  }
+}
+
+template <bool x_major, class Sink>
+RASTER_ROW_LOOP void draw_runs(int32_t first, int32_t last, int b, int32_t u, int32_t s, int32_t two_da,
+                               int32_t dir, Sink &sink) {
+  int32_t steps = last - first;  // steps * s < 2^25
+  if (u + steps * s < two_da) {  // one run to the last step
+    draw_run<x_major>(b, first, last, sink);
+    return;
+  }
+  int32_t n = (two_da - u + s - 1) / s;
+  if ((last - first - n + 1) * s <= two_da) {  // two runs: the second, length or more, to the last step
+    draw_run<x_major>(b, first, first + n - 1, sink);
+    draw_run<x_major>(b + dir, first + n, last, sink);
+    return;
+  }
+  u += n * s - two_da;
+  int32_t length = two_da / s, rest = two_da - length * s;
+  for (int32_t a = first;;) {
+    draw_run<x_major>(b, a, n - 1 > last - a ? last : a + n - 1, sink);
+    if (n > last - a) return;
+    a += n;
+    b += dir;
+    bool longer = u < rest;
+    n = length + (longer ? 1 : 0);
+    u += (longer ? s : 0) - rest;
+  }
+}
+
 // Line rule: the major axis is x when |dx| >= |dy|, else y. The end points
 // are ordered along the major axis, and each step t along it from the first
 // end point (a0, b0) gets the minor coordinate b0 + round(t * db / da), a
@@ -144,34 +187,13 @@ void draw_line_with(int x1, int y1, int x2, int y2, Sink sink) {
   }
   int b = m.b;
   int32_t u = m.u, s = m.s, dir = m.dir;
-  if (x_major && da >= 2 * s) {
-    // Runs of 4 or more pixels on a row: each run whole. The first run's
-    // length comes from u; after it u lies in [0, s), and every run is
-    // `length` or length + 1 pixels long, u stepping by `rest`, where
-    // 2 da = length * s + rest: no division per run.
-    int32_t steps = last - first;  // steps * s < 2^25
-    if (u + steps * s < two_da) {  // one run to the last step
-      if (b >= 0 && b <= bmax) sink.span(b, first, last);
-      return;
+  if (da >= 2 * s) {  // runs of 4 or more steps on which b stands still
+    if (x_major) {
+      draw_runs<true>(first, last, b, u, s, two_da, dir, sink);
+    } else {
+      draw_runs<false>(first, last, b, u, s, two_da, dir, sink);
     }
-    int32_t n = (two_da - u + s - 1) / s;
-    if ((last - first - n + 1) * s <= two_da) {  // two runs: the second, length or more, to the last step
-      if (b >= 0 && b <= bmax) sink.span(b, first, first + n - 1);
-      b += dir;
-      if (b >= 0 && b <= bmax) sink.span(b, first + n, last);
-      return;
-    }
-    u += n * s - two_da;
-    int32_t length = two_da / s, rest = two_da - length * s;
-    for (int a = first;;) {
-      if (b >= 0 && b <= bmax) sink.span(b, a, n - 1 > last - a ? last : a + n - 1);
-      if (n > last - a) return;
-      a += n;
-      b += dir;
-      bool longer = u < rest;
-      n = length + (longer ? 1 : 0);
-      u += (longer ? s : 0) - rest;
-    }
+    return;
   }
   for (int a = first; a <= last; a++) {
     if (b >= 0 && b <= bmax) {
