@@ -31,7 +31,7 @@ struct Pause : graph::Hooks {
     if (watcher) watcher->on_show(page, flip);
     if (flip && --frames_left == 0) swapcontext(&program_side, &bench_side);
   }
-  void on_key(std::uint16_t word, bool kept, std::int32_t frame) override {
+  void on_key(std::uint16_t word, bool kept, std::int64_t frame) override {
     if (watcher) watcher->on_key(word, kept, frame);
   }
   void on_close() override {

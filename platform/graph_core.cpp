@@ -25,7 +25,7 @@ struct State {
   uint8_t colour, fill_colour;
   bool last_call_set_active;
   graph::Hooks *hooks;
-  int32_t flips;
+  int64_t flips;
 } g = {false, grOk, 0, 0, 0, 15, 15, false, nullptr, 0};
 
 constexpr int kWidth = surface::kWidth, kHeight = surface::kHeight;
@@ -154,7 +154,7 @@ Hooks *hooks() { return g.hooks; }
 int active_page() { return g.active; }
 int visual_page() { return g.visual; }
 bool running() { return g.running; }
-int32_t flips() { return g.flips; }
+int64_t flips() { return g.flips; }
 }  // namespace graph
 
 void initgraph(int16_t *graphdriver, int16_t *graphmode, const char *pathtodriver) {

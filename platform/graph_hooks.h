@@ -17,7 +17,7 @@ class Hooks {
   virtual void on_show(int /*page*/, bool /*flip*/) {}
   // A key word typed into the keyboard buffer (`kept` false: the buffer was
   // full and dropped it); `frame` is the frame whose key step first sees it.
-  virtual void on_key(uint16_t /*word*/, bool /*kept*/, int32_t /*frame*/) {}
+  virtual void on_key(uint16_t /*word*/, bool /*kept*/, int64_t /*frame*/) {}
   // After the text mode is back.
   virtual void on_close() {}
 
@@ -36,6 +36,6 @@ bool running();
 
 // Page flips so far: the number of the frame the program is in, 0 before its
 // first.
-int32_t flips();
+int64_t flips();
 
 }  // namespace graph

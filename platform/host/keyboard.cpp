@@ -18,7 +18,7 @@ keys::KeyBuffer key_words;
 std::int64_t lost = 0;  // keys typed while the buffer was full
 std::int32_t last_taken = -1;
 volatile std::sig_atomic_t quit_flag = 0;
-std::int32_t polled_frame = -1;  // the frame whose key services asked the display
+std::int64_t polled_frame = -1;  // the frame whose key services asked the display
 bool live_keys_held = false;
 
 // Keys enter the buffer only before a frame's first read (in the display's
@@ -35,8 +35,8 @@ void poll_keys() {
 }
 
 // The frame whose key step will first see a word typed now.
-std::int32_t reading_frame() {
-  const std::int32_t frame = graph::flips();
+std::int64_t reading_frame() {
+  const std::int64_t frame = graph::flips();
   return frame == 0 || frame == polled_frame ? frame + 1 : frame;
 }
 

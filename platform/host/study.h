@@ -57,7 +57,7 @@ class Study {
   BeepRule beep_;
   Clock::time_point deadline_{};
   bool flip_ = false;  // the page shown last came by a page flip
-  std::int32_t flips_ = 0;
+  std::int64_t flips_ = 0;
 };
 
 }  // namespace host

@@ -41,7 +41,7 @@ class StudyingDisplay : public host::Display {
 
   void show(const std::uint8_t *) override {
     study_.page_shown();
-    const std::int32_t frame = graph::flips();
+    const std::int64_t frame = graph::flips();
     // Each 100 frames: a pause, the pace halved and doubled, ten frames stepped.
     switch (frame % 100) {
       case 10: study_.press(host::StudyKey::pause); break;

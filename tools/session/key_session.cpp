@@ -36,7 +36,7 @@ void KeySession::on_show(int, bool flip) {
   for (int i = 0; i < keys.key_count; i++) host::type_script_key(keys.keys[i]);
 }
 
-void KeySession::on_key(std::uint16_t word, bool, std::int32_t frame) {
+void KeySession::on_key(std::uint16_t word, bool, std::int64_t frame) {
   if (log_) log_->add(frame, word);
 }
 

@@ -33,7 +33,7 @@ class KeySession : public graph::Hooks {
   void play(std::string_view script, std::int64_t frames, bool then_quit);
 
   void on_show(int page, bool flip) override;
-  void on_key(std::uint16_t word, bool kept, std::int32_t frame) override;
+  void on_key(std::uint16_t word, bool kept, std::int64_t frame) override;
   void on_close() override;
 
   // After on_close.
