@@ -66,8 +66,8 @@ TEST(TerminalSession, ATypedSessionReplaysToItsTraceAndItsLastPicture) {
   }
   const Screen last = pane.capture();
   pane.keys({"Escape"});
-  ASSERT_TRUE(pane.wait_for([](const Screen &s) { return tmux_pane::find_line(s, "status=") >= 0; }, 20));
-  EXPECT_EQ(pane.capture().text(tmux_pane::find_line(pane.capture(), "status=")), "status=0");
+  ASSERT_TRUE(pane.wait_for([](const Screen &s) { return tmux_pane::status_line(s) >= 0; }, 20));
+  EXPECT_EQ(pane.capture().text(tmux_pane::status_line(pane.capture())), "status=0");
 
   const std::string live = read_file(trace), recording = read_file(record);
   ASSERT_NE(live.find("\"quit\": true"), std::string::npos);
@@ -91,8 +91,8 @@ TEST(TerminalSession, APlayedScriptIgnoresWhatIsTypedAndEndsWithIt) {
            " --play-then-quit " + script + " --trace " + trace + "; echo status=$?");
   ASSERT_TRUE(pane.wait_for([](const Screen &s) { return s.top(14, 8) == screen_model::indexed(4); })) << "no picture";
   for (const char *key : {"F2", "Right", "Up", "?"}) pane.keys({key});
-  ASSERT_TRUE(pane.wait_for([](const Screen &s) { return tmux_pane::find_line(s, "status=") >= 0; }, 20));
-  EXPECT_EQ(pane.capture().text(tmux_pane::find_line(pane.capture(), "status=")), "status=0");
+  ASSERT_TRUE(pane.wait_for([](const Screen &s) { return tmux_pane::status_line(s) >= 0; }, 20));
+  EXPECT_EQ(pane.capture().text(tmux_pane::status_line(pane.capture())), "status=0");
   const harness::ProcessResult r = replay_test::run_replay({"--keys-file", script, "--trace", dir.file("replay.jsonl")});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(read_file(trace), read_file(dir.file("replay.jsonl")));

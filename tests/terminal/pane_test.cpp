@@ -79,9 +79,9 @@ class TerminalPane : public testing::Test {
   // Waits for the program's end: the screen then, and in `row` that of its
   // status line (-1: it did not end).
   static Screen ended(Pane &pane, int *row) {
-    pane.wait_for([](const Screen &s) { return tmux_pane::find_line(s, "status=") >= 0; });
+    pane.wait_for([](const Screen &s) { return tmux_pane::status_line(s) >= 0; });
     Screen s = pane.capture();
-    *row = tmux_pane::find_line(s, "status=");
+    *row = tmux_pane::status_line(s);
     return s;
   }
 
@@ -92,11 +92,11 @@ class TerminalPane : public testing::Test {
     ended(pane, &row);
     ASSERT_GE(row, 0) << "the program did not end";
     ASSERT_TRUE(pane.wait_for([](const Screen &s) {
-      int row = tmux_pane::find_line(s, "status=");
+      int row = tmux_pane::status_line(s);
       return row + 1 < s.rows() && s.text(row + 1) == Pane::kPrompt;
     })) << "no prompt after the program";
     Screen s = pane.capture();
-    row = tmux_pane::find_line(s, "status=");
+    row = tmux_pane::status_line(s);
     EXPECT_EQ(s.text(row), status_line);
     EXPECT_EQ(pane.query("#{alternate_on} #{cursor_flag}"), "0 1") << "main screen and cursor back";
     EXPECT_EQ(s.at(row + 1, 0).fg, Colour{});

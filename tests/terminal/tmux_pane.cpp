@@ -117,4 +117,14 @@ int find_line(const screen_model::Screen &s, const std::string &text) {
   return -1;
 }
 
+int status_line(const screen_model::Screen &s) {
+  for (int row = 0; row < s.rows(); row++) {
+    const std::string text = s.text(row);
+    if (text.rfind("status=", 0) == 0 && text.size() > 7 &&
+        text.find_first_not_of("0123456789", 7) == std::string::npos)
+      return row;
+  }
+  return -1;
+}
+
 }  // namespace tmux_pane

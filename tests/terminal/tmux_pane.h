@@ -40,5 +40,9 @@ class Pane {
 
 // The row of the first line that starts with `text`, or -1.
 int find_line(const screen_model::Screen &s, const std::string &text);
+// The row of the line `echo status=$?` printed ("status=" and digits alone),
+// or -1; the typed command line, wrapped at the pane's edge, may also start a
+// row with "status=".
+int status_line(const screen_model::Screen &s);
 
 }  // namespace tmux_pane
