@@ -7,7 +7,8 @@
 //
 // MODE idle: the picture left still; drive: full speed with the camera
 // orbiting; latency: PRESSES Left-arrow presses at random moments, each timed
-// to the first picture that shows it. Prints one "name value" line a figure.
+// to the first picture that shows it. A MODE ending in "+overlay" shows the
+// state overlay (Shift+F11) first. Prints one "name value" line a figure.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
@@ -116,11 +117,12 @@ class Probe {
     }
   }
 
-  void key(KeySym sym) {
-    KeyCode code = XKeysymToKeycode(dpy_, sym);
-    if (!code) fail("no key code for a key");
+  void key(KeySym sym, KeySym held = NoSymbol) {
+    KeyCode code = code_of(sym), modifier = held == NoSymbol ? 0 : code_of(held);
+    if (modifier) XTestFakeKeyEvent(dpy_, modifier, True, CurrentTime);
     XTestFakeKeyEvent(dpy_, code, True, CurrentTime);
     XTestFakeKeyEvent(dpy_, code, False, CurrentTime);
+    if (modifier) XTestFakeKeyEvent(dpy_, modifier, False, CurrentTime);
     XFlush(dpy_);
   }
 
@@ -129,6 +131,12 @@ class Probe {
   }
 
  private:
+  KeyCode code_of(KeySym sym) {
+    KeyCode code = XKeysymToKeycode(dpy_, sym);
+    if (!code) fail("no key code for a key");
+    return code;
+  }
+
   Display *dpy_;
   int damage_event_ = 0;
   std::set<Window> mapped_;
@@ -157,8 +165,11 @@ double percentile(std::vector<double> v, double q) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  if (argc < 4) fail("usage: egascene_xprobe PROGRAM idle|drive|latency SECONDS [PRESSES]");
+  if (argc < 4) fail("usage: egascene_xprobe PROGRAM idle|drive|latency[+overlay] SECONDS [PRESSES]");
   std::string program = argv[1], mode = argv[2];
+  const std::string suffix = "+overlay";
+  const bool overlay = mode.size() > suffix.size() && mode.compare(mode.size() - suffix.size(), suffix.size(), suffix) == 0;
+  if (overlay) mode.resize(mode.size() - suffix.size());
   double seconds = std::atof(argv[3]);
   int presses = argc > 4 ? std::atoi(argv[4]) : 200;
   Display *dpy = XOpenDisplay(nullptr);
@@ -171,6 +182,7 @@ int main(int argc, char **argv) {
   double first = probe.pump(started + 10000, true);
   if (first < 0) fail("no picture within 10 s");
   std::printf("start_to_picture_ms %.1f\n", first - started);
+  if (overlay) probe.key(XK_F11, XK_Shift_L);
   probe.pump(now_ms() + 1000);  // settled
 
   if (mode == "drive") {

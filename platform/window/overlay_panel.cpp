@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/ega_palette.h"
 
@@ -31,24 +32,37 @@ struct Canvas {
   void put(int x, int y, std::uint32_t c) {
     if (inside(x, y)) pixels[static_cast<std::ptrdiff_t>(y) * pitch + x] = c;
   }
-  // `c` over what is there, by `a` of 255.
-  void blend(int x, int y, std::uint32_t c, unsigned a) {
-    if (!inside(x, y) || a == 0) return;
-    std::uint32_t &p = pixels[static_cast<std::ptrdiff_t>(y) * pitch + x];
-    std::uint32_t out = 0xFF000000u;
-    for (int shift = 0; shift < 24; shift += 8) {
-      unsigned under = (p >> shift) & 0xFF, over = (c >> shift) & 0xFF;
-      out |= ((under * (255 - a) + over * a + 127) / 255) << shift;
-    }
-    p = out;
-  }
-  void fill(const Rect &r, std::uint32_t c) {
+  // The part of `r` inside the clip.
+  Rect clipped(const Rect &r) const {
     const int x0 = std::max(r.x, clip.x), x1 = std::min(r.x + r.w, clip.x + clip.w);
     const int y0 = std::max(r.y, clip.y), y1 = std::min(r.y + r.h, clip.y + clip.h);
-    for (int y = y0; y < y1 && x0 < x1; y++) {
+    return Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+  }
+  void fill(const Rect &r, std::uint32_t c) {
+    const Rect in = clipped(r);
+    for (int y = in.y; y < in.y + in.h && in.w > 0; y++) {
       std::uint32_t *row = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
-      std::fill(row + x0, row + x1, c);
+      std::fill(row + in.x, row + in.x + in.w, c);
     }
+  }
+};
+
+// `over` on `under` by `a` of 255.
+std::uint32_t blended(std::uint32_t under, std::uint32_t over, unsigned a) {
+  std::uint32_t out = 0xFF000000u;
+  for (int shift = 0; shift < 24; shift += 8) {
+    unsigned u = (under >> shift) & 0xFF, o = (over >> shift) & 0xFF;
+    out |= ((u * (255 - a) + o * a + 127) / 255) << shift;
+  }
+  return out;
+}
+
+// A colour at every coverage over one background: text on the panel's own
+// background is a lookup a pixel.
+struct Shades {
+  std::uint32_t of[256];
+  Shades(std::uint32_t background, std::uint32_t colour) {
+    for (unsigned a = 0; a < 256; a++) of[a] = blended(background, colour, a);
   }
 };
 
@@ -66,14 +80,25 @@ std::uint32_t next_code_point(const unsigned char *&s) {
   return cp;
 }
 
-void text(Canvas &canvas, const Glyphs &glyphs, int x, int y, const char *utf8, std::uint32_t colour) {
+// `shades` given, the text lies on the background they were made for, and
+// each pixel is looked up; else it is blended over what is there.
+void text(Canvas &canvas, const Glyphs &glyphs, int x, int y, const char *utf8, std::uint32_t colour,
+          const Shades *shades = nullptr) {
   const int cell = glyphs.advance * glyphs.line_height;
   for (const unsigned char *s = reinterpret_cast<const unsigned char *>(utf8); *s; x += glyphs.advance) {
     int g = glyphs.index_of(next_code_point(s));
     if (g < 0) return;
+    const Rect in = canvas.clipped(Rect{x, y, glyphs.advance, glyphs.line_height});
     const std::uint8_t *coverage = glyphs.coverage.data() + static_cast<std::ptrdiff_t>(g) * cell;
-    for (int gy = 0; gy < glyphs.line_height; gy++)
-      for (int gx = 0; gx < glyphs.advance; gx++) canvas.blend(x + gx, y + gy, colour, coverage[gy * glyphs.advance + gx]);
+    for (int py = in.y; py < in.y + in.h; py++) {
+      const std::uint8_t *from = coverage + (py - y) * glyphs.advance - x;
+      std::uint32_t *row = canvas.pixels + static_cast<std::ptrdiff_t>(py) * canvas.pitch;
+      for (int px = in.x; px < in.x + in.w; px++) {
+        const unsigned a = from[px];
+        if (a == 0) continue;
+        row[px] = shades ? shades->of[a] : blended(row[px], colour, a);
+      }
+    }
   }
 }
 
@@ -149,6 +174,45 @@ void paint_map(Canvas &canvas, const Content &content, const Glyphs &glyphs, con
   }
 }
 
+// The rows of text line i, within the part of the panel that holds text.
+Rect line_rect(const Rect &panel, const Glyphs &glyphs, int i) {
+  const int m = margin_of(panel);
+  const Canvas lines{nullptr, 0,
+                     Rect{panel.x, panel.y, panel.w, std::min(panel.h, m + kTextRows * glyphs.line_height)}};
+  return lines.clipped(Rect{panel.x, panel.y + m + i * glyphs.line_height, panel.w, glyphs.line_height});
+}
+
+// Line i of `content` on the panel's background, which is already there.
+void paint_line(const Content &content, int i, const Glyphs &glyphs, const Rect &panel, std::uint32_t *pixels,
+                int pitch) {
+  const std::uint32_t colour = argb(content.lines[i].colour);
+  const Shades shades(kPanelBackground, colour);
+  Canvas row{pixels, pitch, line_rect(panel, glyphs, i)};
+  text(row, glyphs, panel.x + margin_of(panel), panel.y + margin_of(panel) + i * glyphs.line_height,
+       content.lines[i].text, colour, &shades);
+}
+
+bool same_line(const Content &a, const Content &b, int i) {
+  const bool in_a = i < a.line_count, in_b = i < b.line_count;
+  if (in_a != in_b) return false;
+  return !in_a || (a.lines[i].colour == b.lines[i].colour && std::strcmp(a.lines[i].text, b.lines[i].text) == 0);
+}
+
+bool same_map(const Content &a, const Content &b) {
+  if (a.shape_count != b.shape_count || a.label_count != b.label_count) return false;
+  for (int i = 0; i < a.shape_count; i++) {
+    const host::overlay::Shape &s = a.shapes[i], &t = b.shapes[i];
+    if (s.colour != t.colour || s.closed != t.closed || s.count != t.count) return false;
+    for (int k = 0; k < s.count; k++)
+      if (s.points[k].x != t.points[k].x || s.points[k].y != t.points[k].y) return false;
+  }
+  for (int i = 0; i < a.label_count; i++) {
+    const host::overlay::Label &l = a.labels[i], &m = b.labels[i];
+    if (l.colour != m.colour || l.at.x != m.at.x || l.at.y != m.at.y || std::strcmp(l.text, m.text) != 0) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int Glyphs::index_of(std::uint32_t code_point) const {
@@ -189,14 +253,46 @@ Rect map_square(const Rect &panel, const Glyphs &glyphs) {
 void paint_panel(const Content &content, const Glyphs &glyphs, const Rect &panel, std::uint32_t *pixels, int pitch) {
   Canvas canvas{pixels, pitch, panel};
   canvas.fill(panel, kPanelBackground);
-  if (!glyphs.empty()) {
-    const int m = margin_of(panel);
-    Canvas lines{pixels, pitch, Rect{panel.x, panel.y, panel.w, std::min(panel.h, m + kTextRows * glyphs.line_height)}};
-    for (int i = 0; i < content.line_count; i++)
-      text(lines, glyphs, panel.x + m, panel.y + m + i * glyphs.line_height, content.lines[i].text,
-           argb(content.lines[i].colour));
-  }
+  for (int i = 0; i < content.line_count && !glyphs.empty(); i++) paint_line(content, i, glyphs, panel, pixels, pitch);
   paint_map(canvas, content, glyphs, map_square(panel, glyphs));
+}
+
+PanelPainter::PanelPainter() : last_(std::make_unique<Content>()) {}
+
+Rect PanelPainter::paint(const Content &content, const Glyphs &glyphs, const Rect &panel, std::uint32_t *pixels,
+                         int pitch) {
+  if (!valid_ || !(panel == panel_) || glyphs.advance != advance_ || glyphs.line_height != line_height_ ||
+      glyphs.code_points.size() != glyph_count_) {
+    paint_panel(content, glyphs, panel, pixels, pitch);
+    *last_ = content;
+    valid_ = true;
+    panel_ = panel;
+    advance_ = glyphs.advance;
+    line_height_ = glyphs.line_height;
+    glyph_count_ = glyphs.code_points.size();
+    return panel;
+  }
+  int top = panel.y + panel.h, bottom = panel.y;
+  const auto painted = [&](const Rect &r) {
+    if (r.h <= 0) return;
+    top = std::min(top, r.y);
+    bottom = std::max(bottom, r.y + r.h);
+  };
+  for (int i = 0; i < kTextRows && !glyphs.empty(); i++) {
+    if (same_line(content, *last_, i)) continue;
+    const Rect row = line_rect(panel, glyphs, i);
+    Canvas{pixels, pitch, row}.fill(row, kPanelBackground);
+    if (i < content.line_count) paint_line(content, i, glyphs, panel, pixels, pitch);
+    painted(row);
+  }
+  if (!same_map(content, *last_)) {
+    const Rect square = map_square(panel, glyphs);
+    Canvas canvas{pixels, pitch, panel};
+    paint_map(canvas, content, glyphs, square);
+    if (square.w >= 8 && square.h >= 8) painted(canvas.clipped(square));
+  }
+  *last_ = content;
+  return top < bottom ? Rect{panel.x, top, panel.w, bottom - top} : Rect{panel.x, panel.y, panel.w, 0};
 }
 
 }  // namespace window

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/host/overlay.h"
@@ -48,5 +49,27 @@ void paint_panel(const host::overlay::Content &content, const Glyphs &glyphs, co
 
 // Where the map square lies in a panel: below the text, as wide as fits.
 Rect map_square(const Rect &panel, const Glyphs &glyphs);
+
+// Paints a panel again only where its content changed since its last paint:
+// each line of text and the map on its own, so that a new frame number costs
+// one line. The pixels come out as paint_panel's.
+class PanelPainter {
+ public:
+  PanelPainter();
+  // `content` painted over the last paint into the same pixels; the rows
+  // painted, as a rectangle as wide as the panel (h 0: nothing changed).
+  Rect paint(const host::overlay::Content &content, const Glyphs &glyphs, const Rect &panel, std::uint32_t *pixels,
+             int pitch);
+  // The pixels no longer hold the last paint (a new surface, a new texture):
+  // the next paint paints all.
+  void forget() { valid_ = false; }
+
+ private:
+  std::unique_ptr<host::overlay::Content> last_;
+  bool valid_ = false;
+  Rect panel_{0, 0, 0, 0};
+  int advance_ = 0, line_height_ = 0;
+  std::size_t glyph_count_ = 0;
+};
 
 }  // namespace window

@@ -100,7 +100,8 @@ class WindowDisplay final : public Display {
   void tell(window::Action action, FrameGate::Mode before);
 
   window::WindowStudy study_;
-  bool study_changed_ = false;  // a key for the study tools or the program since the overlay was made
+  bool study_changed_ = false;  // a key for the study tools since the overlay was made
+  bool keys_typed_ = false;     // a key for the program since then
   window::Filter filter_;
   window::Wanted wanted_;
   window::Scaler scaler_;       // the surface path's stretch
@@ -299,9 +300,12 @@ void WindowDisplay::wait_for_next_frame() {
   for (;;) {
     if (quit_requested()) return;
     if (pump_due(input)) pump();
-    if (study_changed_) {  // between two frames the world is still: the overlay may show it
-      study_changed_ = false;
-      study_.refresh();
+    // Between two frames the world is still: the overlay may show it. A
+    // study key shows at once; the program's keys, which come as fast as a
+    // key repeats, at the overlay's pace.
+    if (study_changed_ || (keys_typed_ && study_.refresh(true))) {
+      if (study_changed_) study_.refresh();
+      study_changed_ = keys_typed_ = false;
     }
     draw(window::RowRuns{});  // after an expose or a resize
     restore_title();
@@ -309,19 +313,21 @@ void WindowDisplay::wait_for_next_frame() {
     const Pacer::Clock::time_point release = study_.study().release_time();
     const Pacer::Clock::time_point now = Pacer::Clock::now();
     const bool held = release - now > kHeldWake;
-    const Pacer::Clock::time_point wake = held ? now + kHeldWake : release;
+    Pacer::Clock::time_point wake = held ? now + kHeldWake : release;
+    const bool refresh_first = keys_typed_ && study_.refresh_due() < wake;
+    if (refresh_first) wake = study_.refresh_due();
     if (events_.attached()) {
       // Drawing can read events into the X library's queue, where the
       // descriptor no longer shows them: take them before sleeping.
       input = events_.queued() || events_.wait_until(wake);
-      if (!input && !held) return;
+      if (!input && !held && !refresh_first) return;
       continue;
     }
     pump();
     if (quit_requested()) return;
-    if (study_changed_) continue;
+    if (study_changed_ || (keys_typed_ && study_.refresh_due() <= Pacer::Clock::now())) continue;
     auto left = duration_cast<milliseconds>(wake - Pacer::Clock::now()).count();
-    if (left < 1 && !held) {
+    if (left < 1 && !held && !refresh_first) {
       Pacer::sleep_until(release);  // the last fraction of a millisecond
       return;
     }
@@ -411,8 +417,8 @@ void WindowDisplay::draw_on_surface(window::RowRuns rows) {
       if (!written.empty()) bands[count++] = SDL_Rect{r.x, r.y + written.first, r.w, written.end - written.first};
     }
   }
-  if (study_.paint_on_surface(surface, layout.panel, all))
-    bands[count++] = SDL_Rect{layout.panel.x, layout.panel.y, layout.panel.w, layout.panel.h};
+  const window::Rect panel = study_.paint_on_surface(surface, layout.panel, all);
+  if (panel.h > 0) bands[count++] = SDL_Rect{panel.x, panel.y, panel.w, panel.h};
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   if (surface != window_surface) {
     if (all) SDL_BlitSurface(surface, nullptr, window_surface, nullptr);
@@ -452,7 +458,8 @@ void WindowDisplay::handle(const SDL_Event &e) {
                                               : keys_.text(e.text.text);
       const FrameGate::Mode mode = study_.gate_mode();
       study_.type(t);
-      if (t.count > 0 || t.action != window::Action::none) study_changed_ = true;
+      if (t.action != window::Action::none) study_changed_ = true;
+      if (t.count > 0) keys_typed_ = true;
       if (study_.act(t.action)) redraw_all_ = true;
       tell(t.action, mode);
       if (t.action == window::Action::toggle_fullscreen) toggle_fullscreen();

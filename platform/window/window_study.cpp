@@ -13,12 +13,15 @@ void WindowStudy::open(SDL_Window *window, SDL_Renderer *renderer) {
   renderer_ = renderer;
   if (!content_) content_ = std::make_unique<host::overlay::Content>();
   fresh_ = false;
+  painter_.forget();
 }
 
 void WindowStudy::close() {
   if (texture_) SDL_DestroyTexture(texture_);
   texture_ = nullptr;
   texture_w_ = texture_h_ = 0;
+  texels_ = {};
+  painter_.forget();
   beep_.close();
   glyphs_ = Glyphs{};
   glyphs_advance_ = 0;
@@ -70,13 +73,18 @@ void WindowStudy::type(const Typed &typed) {
   if (study_.type(typed.words, typed.count)) beep_.play();
 }
 
-void WindowStudy::refresh(bool paced) {
-  if (!overlay_ || !content_) return;
+bool WindowStudy::refresh(bool paced) {
+  if (!overlay_ || !content_) return true;
   const auto now = host::Study::Clock::now();
-  const bool running = study_.gate().mode() == host::FrameGate::Mode::running;
-  if (paced && running && now - refreshed_ < std::chrono::milliseconds(1000) / kRefreshesPerSecond) return;
+  if (paced && now < refresh_due()) return false;
   refreshed_ = now;
   fresh_ = host::overlay::build(study_.status(), content_.get());
+  return true;
+}
+
+host::Study::Clock::time_point WindowStudy::refresh_due() const {
+  if (study_.gate().mode() != host::FrameGate::Mode::running) return host::Study::Clock::time_point::min();
+  return refreshed_ + std::chrono::milliseconds(1000) / kRefreshesPerSecond;
 }
 
 const Glyphs &WindowStudy::glyphs_for(const Rect &panel) {
@@ -92,11 +100,12 @@ const Glyphs &WindowStudy::glyphs_for(const Rect &panel) {
   return glyphs_;
 }
 
-bool WindowStudy::paint_on_surface(SDL_Surface *surface, const Rect &panel, bool all) {
-  if (!overlay_ || panel.w <= 0 || !content_ || (!fresh_ && !all)) return false;
-  paint_panel(*content_, glyphs_for(panel), panel, static_cast<std::uint32_t *>(surface->pixels), surface->pitch / 4);
+Rect WindowStudy::paint_on_surface(SDL_Surface *surface, const Rect &panel, bool all) {
+  if (all) painter_.forget();
+  if (!overlay_ || panel.w <= 0 || !content_ || (!fresh_ && !all)) return Rect{panel.x, panel.y, panel.w, 0};
   fresh_ = false;
-  return true;
+  return painter_.paint(*content_, glyphs_for(panel), panel, static_cast<std::uint32_t *>(surface->pixels),
+                        surface->pitch / 4);
 }
 
 void WindowStudy::paint_with_renderer(const Rect &panel) {
@@ -107,17 +116,19 @@ void WindowStudy::paint_with_renderer(const Rect &panel) {
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, panel.w, panel.h);
     texture_w_ = panel.w;
     texture_h_ = panel.h;
+    texels_.assign(static_cast<std::size_t>(panel.w) * panel.h, 0);
+    painter_.forget();
     repaint = true;
     if (!texture_) return;
   }
   if (repaint) {
-    void *texels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(texture_, nullptr, &texels, &pitch) == 0) {
-      paint_panel(*content_, glyphs_for(panel), Rect{0, 0, panel.w, panel.h}, static_cast<std::uint32_t *>(texels),
-                  pitch / 4);
-      SDL_UnlockTexture(texture_);
+    const Rect painted = painter_.paint(*content_, glyphs_for(panel), Rect{0, 0, panel.w, panel.h}, texels_.data(), panel.w);
+    const SDL_Rect rows{0, painted.y, panel.w, painted.h};
+    if (painted.h == 0 ||
+        SDL_UpdateTexture(texture_, &rows, texels_.data() + static_cast<std::size_t>(painted.y) * panel.w, panel.w * 4) == 0) {
       fresh_ = false;
+    } else {
+      painter_.forget();
     }
   }
   SDL_Rect dst{panel.x, panel.y, panel.w, panel.h};

@@ -6,6 +6,7 @@
 #include <SDL2/SDL.h>
 
 #include <memory>
+#include <vector>
 
 #include "platform/host/study.h"
 #include "platform/window/beep_sound.h"
@@ -39,10 +40,13 @@ class WindowStudy {
   // is still. While the program runs, `paced` refreshes it at most
   // kRefreshesPerSecond times a second: text that changes 70 times a second
   // cannot be read anyway, and the panel costs more to draw than the page.
-  void refresh(bool paced = false);
-  // The panel on the window surface (in `panel`), painted when its content
-  // changed or `all`; true when it was.
-  bool paint_on_surface(SDL_Surface *surface, const Rect &panel, bool all);
+  // False when pacing put it off.
+  bool refresh(bool paced = false);
+  // When a paced refresh is next allowed; now or earlier while held.
+  host::Study::Clock::time_point refresh_due() const;
+  // The panel on the window surface (in `panel`), painted where its content
+  // changed, or all of it when `all`; the rows painted (h 0: none).
+  Rect paint_on_surface(SDL_Surface *surface, const Rect &panel, bool all);
   // The panel through the renderer, before it presents.
   void paint_with_renderer(const Rect &panel);
 
@@ -56,6 +60,8 @@ class WindowStudy {
   SDL_Renderer *renderer_ = nullptr;
   SDL_Texture *texture_ = nullptr;  // the panel, through the renderer
   int texture_w_ = 0, texture_h_ = 0;
+  std::vector<std::uint32_t> texels_;  // what the texture holds, painted here where it changed
+  PanelPainter painter_;
   bool overlay_ = false;
   static constexpr int kRefreshesPerSecond = 20;
   bool fresh_ = false;  // content made since the panel was last painted
