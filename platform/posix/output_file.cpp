@@ -4,6 +4,7 @@
 #include <pthread.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -255,6 +256,13 @@ bool same_file(const OutputPlace &a, const OutputPlace &b) {
   if (a.exists && b.exists) return a.dev == b.dev && a.ino == b.ino;
   if (a.exists || b.exists) return false;
   return a.dir_dev == b.dir_dev && a.dir_ino == b.dir_ino && a.name == b.name;
+}
+
+bool same_terminal(int a, int b) {
+  struct stat sa {}, sb {};
+  if (!isatty(a) || !isatty(b) || fstat(a, &sa) != 0 || fstat(b, &sb) != 0) return false;
+  const dev_t own_terminal = makedev(5, 0);
+  return sa.st_rdev == sb.st_rdev || sa.st_rdev == own_terminal || sb.st_rdev == own_terminal;
 }
 
 bool can_write(const OutputPlace &place, std::string *error) {

@@ -42,6 +42,10 @@ Located locate_output(const std::string &path, OutputPlace *place, std::string *
 // True when two places are the same file (however they are spelled).
 bool same_file(const OutputPlace &a, const OutputPlace &b);
 
+// True when descriptors `a` and `b` are the same terminal; /dev/tty (the
+// process's own terminal) counts as the same as any terminal.
+bool same_terminal(int a, int b);
+
 // True when a file can be written at `place`: a new file by making (and
 // removing) one beside it, a special file or descriptor by its permissions.
 bool can_write(const OutputPlace &place, std::string *error);

@@ -18,6 +18,8 @@ class TraceWriter {
   TraceWriter();
   bool open(const std::string &path, std::string *error);
   bool is_open() const { return trace_ != nullptr; }
+  // The descriptor the trace goes to; -1 when not open.
+  int descriptor() const { return trace_ ? fileno(trace_) : -1; }
   // A fill of the frame being drawn; kept only while the trace is open.
   void add_fill(const std::int16_t *pts, int n, int fill, int outline);
   // The line of `frame`, with the fills since the last line (forgotten then).
