@@ -5,7 +5,7 @@
 // shows, and when a beep should start. The page only shows it.
 
 // What the program's web_key_down says about a key, as bits.
-const KEEP_FROM_BROWSER = 1, TOGGLE_OVERLAY = 2, BEEP = 4;
+const KEEP_FROM_BROWSER = 1, TOGGLE_OVERLAY = 2, BEEP = 4, STUDY_KEY = 8;
 // The modifier bits of platform/web/browser_keys.h.
 const SHIFT = 1, CTRL = 2;
 
@@ -85,8 +85,10 @@ export function setUpStudy({ page, canvas, run, wake, modeChanged, layOut, beepO
   };
 
   // At most once a painted frame: the state read anew, shown. While the
-  // program runs, the overlay follows it at most 20 times a second (drawing
-  // it is what costs); what a key or a control changed is shown at once.
+  // program runs, the overlay follows it, and the program's keys, which come
+  // as fast as a key repeats, at most 20 times a second (drawing it is what
+  // costs); what a study key or a control changed is shown at once, and so is
+  // every key while the program is held.
   const FOLLOW_MS = 50;
   let refreshed = -Infinity;
   const refresh = () => {
@@ -101,12 +103,20 @@ export function setUpStudy({ page, canvas, run, wake, modeChanged, layOut, beepO
     }
     if (state?.mode !== before) modeChanged();
   };
+  let timer = null;
+  const nextFrame = () => {
+    clearTimeout(timer);
+    due = 'frame';
+    requestAnimationFrame(refresh);
+  };
   const changed = (now = true) => {
-    if (due) return;
-    due = true;
+    if (due === 'frame') return;
     const wait = refreshed + FOLLOW_MS - performance.now();
-    if (now || wait <= 0) requestAnimationFrame(refresh);
-    else setTimeout(() => requestAnimationFrame(refresh), wait);
+    if (now || wait <= 0) nextFrame();
+    else if (!due) {
+      due = 'later';
+      timer = setTimeout(nextFrame, wait);
+    }
   };
 
   const showOverlay = (show) => {
@@ -151,7 +161,7 @@ export function setUpStudy({ page, canvas, run, wake, modeChanged, layOut, beepO
     if (result & TOGGLE_OVERLAY) showOverlay(!shown);
     if (result & BEEP) beep();
     wake();
-    changed();
+    changed((result & STUDY_KEY) !== 0 || (state?.mode ?? 'running') !== 'running');
     return (result & KEEP_FROM_BROWSER) !== 0;
   };
 

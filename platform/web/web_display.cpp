@@ -118,6 +118,7 @@ enum : int {
   kKeepFromBrowser = 1,
   kToggleOverlay = 2,  // the overlay's key: the page shows or hides it
   kBeep = 4,           // the full buffer lost the key: a tone should start
+  kStudyKey = 8,       // a key of the study tools, not the program's
 };
 
 // One keydown of the canvas (see platform/web/browser_keys.h). Held down,
@@ -129,8 +130,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_key_down(const char *code, int code_poin
   int result = key.keep_from_browser ? kKeepFromBrowser : 0;
   host::StudyKey study_key;
   if (key.study == host::StudyAction::overlay) {
+    result |= kStudyKey;
     if (!repeat) result |= kToggleOverlay;
   } else if (host::gate_key(key.study, &study_key)) {
+    result |= kStudyKey;
     if (host::the_study && (!repeat || study_key == host::StudyKey::step)) host::the_study->press(study_key);
   } else if (key.word >= 0) {
     const auto word = static_cast<std::uint16_t>(key.word);
