@@ -18,16 +18,24 @@ TerminalStudy::TerminalStudy(ColourMode mode)
       content_(std::make_unique<host::overlay::Content>()) {}
 
 bool TerminalStudy::key(const DecodedKey &key) {
-  at_once_ = true;
   host::StudyKey gate_key;
   if (key.study == host::StudyAction::overlay) {
+    at_once_ = true;
     overlay_ = !overlay_;
     return true;
   }
   if (host::gate_key(key.study, &gate_key)) {
+    at_once_ = true;
     study_.press(gate_key);
-  } else if (key.word != 0 && study_.type(&key.word, 1)) {
-    send("\a");
+  } else if (key.word != 0) {
+    // The program's keys come as fast as a key repeats: while it runs, the
+    // panel shows them at its own pace; held, at once.
+    if (study_.gate().mode() == host::FrameGate::Mode::running) {
+      stale_ = true;
+    } else {
+      at_once_ = true;
+    }
+    if (study_.type(&key.word, 1)) send("\a");
   }
   return false;
 }
