@@ -91,10 +91,10 @@ void text(Canvas &canvas, const Glyphs &glyphs, int x, int y, const char *utf8, 
     const Rect in = canvas.clipped(Rect{x, y, glyphs.advance, glyphs.line_height});
     const std::uint8_t *coverage = glyphs.coverage.data() + static_cast<std::ptrdiff_t>(g) * cell;
     for (int py = in.y; py < in.y + in.h; py++) {
-      const std::uint8_t *from = coverage + (py - y) * glyphs.advance - x;
+      const std::uint8_t *from = coverage + (py - y) * glyphs.advance;
       std::uint32_t *row = canvas.pixels + static_cast<std::ptrdiff_t>(py) * canvas.pitch;
       for (int px = in.x; px < in.x + in.w; px++) {
-        const unsigned a = from[px];
+        const unsigned a = from[px - x];
         if (a == 0) continue;
         row[px] = shades ? shades->of[a] : blended(row[px], colour, a);
       }

@@ -122,10 +122,11 @@ void WindowStudy::paint_with_renderer(const Rect &panel) {
     if (!texture_) return;
   }
   if (repaint) {
-    const Rect painted = painter_.paint(*content_, glyphs_for(panel), Rect{0, 0, panel.w, panel.h}, texels_.data(), panel.w);
+    const Rect painted =
+        painter_.paint(*content_, glyphs_for(panel), Rect{0, 0, panel.w, panel.h}, texels_.data(), panel.w);
     const SDL_Rect rows{0, painted.y, panel.w, painted.h};
-    if (painted.h == 0 ||
-        SDL_UpdateTexture(texture_, &rows, texels_.data() + static_cast<std::size_t>(painted.y) * panel.w, panel.w * 4) == 0) {
+    const std::uint32_t *from = texels_.data() + static_cast<std::size_t>(painted.y) * panel.w;
+    if (painted.h == 0 || SDL_UpdateTexture(texture_, &rows, from, panel.w * 4) == 0) {
       fresh_ = false;
     } else {
       painter_.forget();
