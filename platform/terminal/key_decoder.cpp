@@ -86,6 +86,24 @@ bool letter_key_parameters(const std::uint8_t *p, std::size_t n) {
   return count == 1 || (numbers[0] == 1 && numbers[1] >= 2 && numbers[1] <= 16);
 }
 
+// rxvt ends a modified CSI n ~ key in $ (Shift), ^ (Ctrl) or @ (Ctrl and
+// Shift) instead: as xterm's modifier parameter, 0 for another byte.
+int rxvt_modifier(std::uint8_t end) {
+  switch (end) {
+    case '$': return 2;
+    case '^': return 5;
+    case '@': return 6;
+    default: return 0;
+  }
+}
+
+// CSI n ~ with xterm's modifier parameter (0 for none): a study key, or the
+// key's word without its modifiers.
+DecodedKey tilde_sequence(std::size_t length, int number, int modifier) {
+  if (host::StudyAction a = study_key(number, modifier, false); a != host::StudyAction::none) return {length, 0, a};
+  return {length, tilde_key(number)};
+}
+
 // ESC [ ... : parameters, intermediates, one final byte.
 DecodedKey decode_csi(const std::uint8_t *b, std::size_t n, bool settled) {
   // The Linux console's F1 to F5: ESC [ [ A to ESC [ [ E.
@@ -97,6 +115,13 @@ DecodedKey decode_csi(const std::uint8_t *b, std::size_t n, bool settled) {
   std::size_t i = 2;
   while (i < n && i < kMaxSequence && is_param(b[i])) i++;
   std::size_t params_end = i;
+  // rxvt's $ is an intermediate byte of the grammar: the key ends there.
+  if (params_end > 2 && params_end < n && rxvt_modifier(b[params_end]) != 0) {
+    int number = 0;
+    std::size_t k = 2;
+    for (; k < params_end && b[k] >= '0' && b[k] <= '9' && number < 100; k++) number = number * 10 + (b[k] - '0');
+    if (k == params_end) return tilde_sequence(params_end + 1, number, rxvt_modifier(b[params_end]));
+  }
   while (i < n && i < kMaxSequence && is_intermediate(b[i])) i++;
   if (i == kMaxSequence) return {i, 0};
   if (i == n) return settled ? DecodedKey{n, 0} : wait_for_more;  // Alt+[ or a cut-off sequence
@@ -110,8 +135,7 @@ DecodedKey decode_csi(const std::uint8_t *b, std::size_t n, bool settled) {
     for (; k < i && b[k] >= '0' && b[k] <= '9'; k++) number = number * 10 + (b[k] - '0');
     if (k < i && b[k] == ';')
       for (k++; k < i && b[k] >= '0' && b[k] <= '9' && modifier < 100; k++) modifier = modifier * 10 + (b[k] - '0');
-    if (host::StudyAction a = study_key(number, modifier, false); a != host::StudyAction::none) return {length, 0, a};
-    return {length, tilde_key(number)};
+    return tilde_sequence(length, number, modifier);
   }
   if (params_end != i || !letter_key_parameters(b + 2, i - 2)) return {length, 0};
   // Modifier parameters (CSI 1;5C) are ignored: the key is the plain key.

@@ -83,6 +83,16 @@ const KeyCase kCases[] = {
     {"ShiftF11ShowsTheOverlay", E + "[23;2~", false, 7, 0, host::StudyAction::overlay},
     {"ShiftF12Dropped", E + "[24;2~", false, 7, 0},
     {"AltCtrlF11Dropped", E + E + "[23;5~", false, 8, 0},
+    // rxvt's modified forms: $ Shift, ^ Ctrl, @ Ctrl+Shift, ending the key.
+    {"RxvtShiftF11ShowsTheOverlay", E + "[23$", false, 5, 0, host::StudyAction::overlay},
+    {"RxvtShiftF11ThenAKey", E + "[23$k", false, 5, 0, host::StudyAction::overlay},
+    {"RxvtCtrlF11Slower", E + "[23^", false, 5, 0, host::StudyAction::slower},
+    {"RxvtCtrlF12Faster", E + "[24^", false, 5, 0, host::StudyAction::faster},
+    {"RxvtCtrlShiftF12Faster", E + "[24@", false, 5, 0, host::StudyAction::faster},
+    {"RxvtShiftF12Dropped", E + "[24$", false, 5, 0},
+    {"RxvtAltShiftF11Dropped", E + E + "[23$", false, 6, 0},
+    {"RxvtShiftDelIsDel", E + "[3$", false, 4, pc_keys::kDel},
+    {"RxvtCtrlF5IsF5", E + "[15^", false, 5, 0x3F00},
     // Unfinished sequences wait; once the wait is over they are Alt keys, never Esc.
     {"CsiWaits", E + "[", false, 0, 0},
     {"CsiParamWaits", E + "[1;5", false, 0, 0},
