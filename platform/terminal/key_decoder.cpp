@@ -138,6 +138,9 @@ DecodedKey decode_csi(const std::uint8_t *b, std::size_t n, bool settled) {
     return tilde_sequence(length, number, modifier);
   }
   if (params_end != i || !letter_key_parameters(b + 2, i - 2)) return {length, 0};
+  // ESC [ P alone is the Linux console's Pause key (xterm sends F1 as ESC O P
+  // and a modified F1 as ESC [ 1 ; m P): the window's Pause, too.
+  if (final_byte == 'P' && i == 2) return {length, 0, host::StudyAction::pause};
   // Modifier parameters (CSI 1;5C) are ignored: the key is the plain key.
   return {length, letter_key(final_byte)};
 }

@@ -81,6 +81,8 @@ const KeyCase kCases[] = {
     {"CtrlF11Slower", E + "[23;5~", false, 7, 0, host::StudyAction::slower},
     {"CtrlF12Faster", E + "[24;5~", false, 7, 0, host::StudyAction::faster},
     {"ShiftF11ShowsTheOverlay", E + "[23;2~", false, 7, 0, host::StudyAction::overlay},
+    {"ConsolePausePauses", E + "[P", false, 3, 0, host::StudyAction::pause},
+    {"AltConsolePausePauses", E + E + "[P", false, 4, 0, host::StudyAction::pause},
     {"ShiftF12Dropped", E + "[24;2~", false, 7, 0},
     {"AltCtrlF11Dropped", E + E + "[23;5~", false, 8, 0},
     // rxvt's modified forms: $ Shift, ^ Ctrl, @ Ctrl+Shift, ending the key.
