@@ -27,6 +27,9 @@ class Display {
   virtual void poll() = 0;
   // Gives the device back: text mode, the terminal as it was.
   virtual void close() = 0;
+  // The descriptor the picture is written to, where it is one (a terminal's
+  // standard output); -1 for a window or a canvas.
+  virtual int picture_descriptor() const { return -1; }
 };
 
 // `display` opened; nullptr, with the reason in *why, when it cannot start.
@@ -55,6 +58,9 @@ Detection detect(const char *wanted);
 
 // The name of the back-end detect() last started; "" before.
 const char *detected_name();
+
+// The started display's picture_descriptor(); -1 before one started.
+int display_picture_descriptor();
 
 // detect() for EGASCENE_DISPLAY. On standard error, one line each: an
 // invalid EGASCENE_FPS with the rate used instead, and, when no display

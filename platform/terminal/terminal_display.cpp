@@ -90,6 +90,8 @@ class TerminalDisplay final : public host::Display {
     decode_keys(Clock::now());
   }
 
+  int picture_descriptor() const override { return kOut; }
+
   void close() override {
     if (!opened_) return;
     opened_ = false;

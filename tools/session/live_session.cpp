@@ -5,8 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <unistd.h>
-
 #include "platform/host/display.h"
 #include "platform/posix/output_file.h"
 #include "tools/replay/outputs.h"
@@ -41,10 +39,9 @@ void LiveSession::on_show(int page, bool flip) {
     std::string error;
     const std::int64_t done = graph::flips() - 1;
     if (done == 0 && !trace_.open(setup_.trace.path, &error)) trace_failed(error);
-    // The terminal display draws on standard output: lines written there
-    // would tear its picture.
-    if (done == 0 && trace_error_.empty() && std::strcmp(host::detected_name(), "terminal") == 0 &&
-        posix::same_terminal(trace_.descriptor(), STDOUT_FILENO))
+    // Lines written on the terminal that shows the picture would tear it.
+    if (done == 0 && trace_error_.empty() &&
+        posix::same_terminal(trace_.descriptor(), host::display_picture_descriptor()))
       trace_failed(setup_.trace.from + " " + setup_.trace.path +
                    ": the terminal shows the picture there; no trace written (name a file)");
     if (trace_error_.empty() && !trace_.write_frame(done, false, &error)) trace_failed(error);
