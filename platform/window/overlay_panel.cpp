@@ -22,6 +22,13 @@ std::uint32_t argb(std::uint8_t index) {
 
 int margin_of(const Rect &panel) { return std::max(2, panel.w / 40); }
 
+// The part of `r` inside `clip`.
+Rect clipped(const Rect &r, const Rect &clip) {
+  const int x0 = std::max(r.x, clip.x), x1 = std::min(r.x + r.w, clip.x + clip.w);
+  const int y0 = std::max(r.y, clip.y), y1 = std::min(r.y + r.h, clip.y + clip.h);
+  return Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
 // Pixels inside `clip` only.
 struct Canvas {
   std::uint32_t *pixels;
@@ -32,14 +39,8 @@ struct Canvas {
   void put(int x, int y, std::uint32_t c) {
     if (inside(x, y)) pixels[static_cast<std::ptrdiff_t>(y) * pitch + x] = c;
   }
-  // The part of `r` inside the clip.
-  Rect clipped(const Rect &r) const {
-    const int x0 = std::max(r.x, clip.x), x1 = std::min(r.x + r.w, clip.x + clip.w);
-    const int y0 = std::max(r.y, clip.y), y1 = std::min(r.y + r.h, clip.y + clip.h);
-    return Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-  }
   void fill(const Rect &r, std::uint32_t c) {
-    const Rect in = clipped(r);
+    const Rect in = clipped(r, clip);
     for (int y = in.y; y < in.y + in.h && in.w > 0; y++) {
       std::uint32_t *row = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
       std::fill(row + in.x, row + in.x + in.w, c);
@@ -88,7 +89,7 @@ void text(Canvas &canvas, const Glyphs &glyphs, int x, int y, const char *utf8, 
   for (const unsigned char *s = reinterpret_cast<const unsigned char *>(utf8); *s; x += glyphs.advance) {
     int g = glyphs.index_of(next_code_point(s));
     if (g < 0) return;
-    const Rect in = canvas.clipped(Rect{x, y, glyphs.advance, glyphs.line_height});
+    const Rect in = clipped(Rect{x, y, glyphs.advance, glyphs.line_height}, canvas.clip);
     const std::uint8_t *coverage = glyphs.coverage.data() + static_cast<std::ptrdiff_t>(g) * cell;
     for (int py = in.y; py < in.y + in.h; py++) {
       const std::uint8_t *from = coverage + (py - y) * glyphs.advance;
@@ -177,9 +178,8 @@ void paint_map(Canvas &canvas, const Content &content, const Glyphs &glyphs, con
 // The rows of text line i, within the part of the panel that holds text.
 Rect line_rect(const Rect &panel, const Glyphs &glyphs, int i) {
   const int m = margin_of(panel);
-  const Canvas lines{nullptr, 0,
-                     Rect{panel.x, panel.y, panel.w, std::min(panel.h, m + kTextRows * glyphs.line_height)}};
-  return lines.clipped(Rect{panel.x, panel.y + m + i * glyphs.line_height, panel.w, glyphs.line_height});
+  const Rect text_part{panel.x, panel.y, panel.w, std::min(panel.h, m + kTextRows * glyphs.line_height)};
+  return clipped(Rect{panel.x, panel.y + m + i * glyphs.line_height, panel.w, glyphs.line_height}, text_part);
 }
 
 // Line i of `content` on the panel's background, which is already there.
@@ -289,7 +289,7 @@ Rect PanelPainter::paint(const Content &content, const Glyphs &glyphs, const Rec
     const Rect square = map_square(panel, glyphs);
     Canvas canvas{pixels, pitch, panel};
     paint_map(canvas, content, glyphs, square);
-    if (square.w >= 8 && square.h >= 8) painted(canvas.clipped(square));
+    if (square.w >= 8 && square.h >= 8) painted(clipped(square, panel));
   }
   *last_ = content;
   return top < bottom ? Rect{panel.x, top, panel.w, bottom - top} : Rect{panel.x, panel.y, panel.w, 0};
