@@ -104,6 +104,18 @@ DecodedKey tilde_sequence(std::size_t length, int number, int modifier) {
   return {length, tilde_key(number)};
 }
 
+// The decimal number in b[from..to) up to its first non-digit, whose index
+// is returned; -1 in *value when it passes kMaxNumber.
+constexpr int kMaxNumber = 9999;
+std::size_t read_number(const std::uint8_t *b, std::size_t from, std::size_t to, int *value) {
+  int v = 0;
+  std::size_t k = from;
+  for (; k < to && b[k] >= '0' && b[k] <= '9'; k++)
+    if (v >= 0) v = v * 10 + (b[k] - '0') > kMaxNumber ? -1 : v * 10 + (b[k] - '0');
+  *value = v;
+  return k;
+}
+
 // ESC [ ... : parameters, intermediates, one final byte.
 DecodedKey decode_csi(const std::uint8_t *b, std::size_t n, bool settled) {
   // The Linux console's F1 to F5: ESC [ [ A to ESC [ [ E.
@@ -118,9 +130,9 @@ DecodedKey decode_csi(const std::uint8_t *b, std::size_t n, bool settled) {
   // rxvt's $ is an intermediate byte of the grammar: the key ends there.
   if (params_end > 2 && params_end < n && rxvt_modifier(b[params_end]) != 0) {
     int number = 0;
-    std::size_t k = 2;
-    for (; k < params_end && b[k] >= '0' && b[k] <= '9' && number < 100; k++) number = number * 10 + (b[k] - '0');
-    if (k == params_end) return tilde_sequence(params_end + 1, number, rxvt_modifier(b[params_end]));
+    if (read_number(b, 2, params_end, &number) == params_end)
+      return number < 0 ? DecodedKey{params_end + 1, 0}
+                        : tilde_sequence(params_end + 1, number, rxvt_modifier(b[params_end]));
   }
   while (i < n && i < kMaxSequence && is_intermediate(b[i])) i++;
   if (i == kMaxSequence) return {i, 0};
@@ -131,10 +143,9 @@ DecodedKey decode_csi(const std::uint8_t *b, std::size_t n, bool settled) {
   std::uint8_t final_byte = b[i];
   if (final_byte == '~') {
     int number = 0, modifier = 0;
-    std::size_t k = 2;
-    for (; k < i && b[k] >= '0' && b[k] <= '9'; k++) number = number * 10 + (b[k] - '0');
-    if (k < i && b[k] == ';')
-      for (k++; k < i && b[k] >= '0' && b[k] <= '9' && modifier < 100; k++) modifier = modifier * 10 + (b[k] - '0');
+    std::size_t k = read_number(b, 2, i, &number);
+    if (k < i && b[k] == ';') k = read_number(b, k + 1, i, &modifier);
+    if (number < 0 || modifier < 0) return {length, 0};  // no key has such a number
     return tilde_sequence(length, number, modifier);
   }
   if (params_end != i || !letter_key_parameters(b + 2, i - 2)) return {length, 0};

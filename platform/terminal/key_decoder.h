@@ -33,4 +33,36 @@ struct DecodedKey {
 // whenever n > 0 and `settled`.
 DecodedKey decode_key(const std::uint8_t *bytes, std::size_t n, bool settled);
 
+// The bytes read from the terminal and not yet decoded: a stream, whatever
+// the reads that brought it. A key cut by a read is completed by the next
+// read; only a settled input ends what waits.
+class KeyInput {
+ public:
+  std::uint8_t *free_space() { return bytes_ + pending_; }
+  std::size_t room() const { return sizeof bytes_ - pending_; }
+  void added(std::size_t n) { pending_ += n; }
+  std::size_t pending() const { return pending_; }
+  void clear() { pending_ = 0; }
+
+  // Gives `on_key` every key complete in the bytes held, and with `settled`
+  // what waits too. A full buffer never stalls the stream: no key waits on
+  // more bytes than it holds, so when full, what it holds is settled.
+  template <typename OnKey>
+  void decode(bool settled, OnKey &&on_key) {
+    std::size_t at = 0;
+    while (at < pending_) {
+      DecodedKey key = decode_key(bytes_ + at, pending_ - at, settled || (at == 0 && room() == 0));
+      if (key.length == 0) break;
+      on_key(key);
+      at += key.length;
+    }
+    for (std::size_t k = at; k < pending_; k++) bytes_[k - at] = bytes_[k];
+    pending_ -= at;
+  }
+
+ private:
+  std::uint8_t bytes_[kMaxStringBytes];
+  std::size_t pending_ = 0;
+};
+
 }  // namespace terminal

@@ -96,7 +96,7 @@ class TerminalDisplay final : public host::Display {
     if (!opened_) return;
     opened_ = false;
     leave_session();
-    pending_ = 0;
+    input_.clear();
   }
 
  private:
@@ -140,7 +140,7 @@ class TerminalDisplay final : public host::Display {
       const Clock::time_point release = study_.study().release_time();
       if (now >= release || host::quit_requested()) return;
       Clock::time_point wake = std::min({release, now + kHeldWake, study_.panel_due()});
-      if (pending_ > 0) wake = std::min(wake, last_input_ + kEscWait);
+      if (input_.pending() > 0) wake = std::min(wake, last_input_ + kEscWait);
       auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(std::max(wake - now, Clock::duration::zero()));
       timespec timeout{static_cast<time_t>(left.count() / 1000000000), static_cast<long>(left.count() % 1000000000)};
       pollfd p{reading() ? kIn : -1, POLLIN, 0};
@@ -161,40 +161,58 @@ class TerminalDisplay final : public host::Display {
   // typed there waits until the terminal is raw again).
   void read_keys() {
     while (reading()) {
-      if (pending_ == sizeof input_) decode_keys(Clock::now() + kEscWait);  // full: settle what waits
+      if (input_.room() == 0) decode_keys(Clock::now());  // full: what is decoded makes room
       pollfd p{kIn, POLLIN, 0};
       int ready = ::poll(&p, 1, 0);
       if (ready < 0 && errno == EINTR) continue;
       if (ready <= 0) return;
       if (!(p.revents & POLLIN)) {
-        input_gone_ = (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+        if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) input_ended();
         return;
       }
       // Where FIONREAD counts nothing (an end-of-file line), one byte: poll
       // said a read returns at once.
       int held = 0;
       if (ioctl(kIn, FIONREAD, &held) != 0 || held < 1) held = 1;
-      std::size_t want = std::min(sizeof input_ - pending_, static_cast<std::size_t>(held));
-      ssize_t n = ::read(kIn, input_ + pending_, want);
+      std::size_t want = std::min(input_.room(), static_cast<std::size_t>(held));
+      ssize_t n = ::read(kIn, input_.free_space(), want);
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0 && errno != EAGAIN) input_gone_ = true;
+      if ((n < 0 && errno != EAGAIN) || (n == 0 && !end_of_file_line())) input_ended();
       if (n <= 0) return;
-      pending_ += static_cast<std::size_t>(n);
+      input_.added(static_cast<std::size_t>(n));
       last_input_ = Clock::now();
     }
   }
 
+  // The terminal is gone (a hang-up without SIGHUP, as for a program with no
+  // controlling terminal: reads end or fail): the run ends as on SIGHUP.
+  void input_ended() {
+    input_gone_ = true;
+    host::request_quit();
+  }
+
+  // A read of 0 bytes is the end of a line typed with Ctrl-D only where
+  // another program set the terminal canonical; in raw mode, the end.
+  static bool end_of_file_line() {
+    termios now{};
+    return tcgetattr(kIn, &now) == 0 && (now.c_lflag & ICANON) != 0;
+  }
+
+  // The input has settled when nothing came for the Esc wait and the
+  // terminal holds nothing unread (bytes that arrived while the program was
+  // stopped or busy complete what waits).
+  bool input_settled(Clock::time_point now) {
+    if (now - last_input_ < kEscWait) return false;
+    if (!reading()) return true;
+    pollfd p{kIn, POLLIN, 0};
+    return ::poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN);
+  }
+
   void decode_keys(Clock::time_point now) {
-    bool settled = now - last_input_ >= kEscWait;
-    std::size_t at = 0;
-    while (at < pending_) {
-      DecodedKey key = decode_key(input_ + at, pending_ - at, settled);
-      if (key.length == 0) break;
+    if (input_.pending() == 0) return;
+    input_.decode(input_settled(now), [this](const DecodedKey &key) {
       if (study_.key(key)) relayout_ = true;
-      at += key.length;
-    }
-    std::memmove(input_, input_ + at, pending_ - at);
-    pending_ -= at;
+    });
   }
 
   CellPicture picture_;
@@ -205,8 +223,7 @@ class TerminalDisplay final : public host::Display {
   termios saved_{};
   bool opened_ = false;
   bool input_gone_ = false;
-  std::uint8_t input_[kMaxStringBytes];
-  std::size_t pending_ = 0;
+  KeyInput input_;
   Clock::time_point last_input_{};
 };
 

@@ -30,10 +30,12 @@ const std::string kLeaveScreen = "\x1b[?1049l";
 struct OnTerminal {
   harness::TempDir dir;
   std::unique_ptr<PtyChild> program;
-  OnTerminal(int cols, int rows, const std::string &fps = "70") {
+  // `argv` runs the program (its last word), by default alone.
+  OnTerminal(int cols, int rows, const std::string &fps = "70",
+             std::vector<std::string> argv = {EGASCENE_BINARY}) {
     harness::write_file(dir.file("EGAVGA.BGI"), kGood);
     program = std::make_unique<PtyChild>(
-        std::vector<std::string>{EGASCENE_BINARY}, dir.path(),
+        argv, dir.path(),
         environment({"EGASCENE_DISPLAY=terminal", "TERM=xterm-256color", "EGASCENE_FPS=" + fps}), cols, rows);
   }
 };
@@ -140,18 +142,27 @@ TEST(TerminalFaults, SignalOfALimitGivesTheTerminalBackAndEndsTheProgram) {
   EXPECT_NE(o.out.find(kLeaveScreen, entered), std::string::npos) << "the alternate screen was not left";
 }
 
-// The terminal window closes: the program hears the hang-up and ends.
+// The terminal window closes: the program hears the hang-up and ends; so
+// too where no SIGHUP comes (the terminal is not the program's controlling
+// terminal, as after setsid): its input ends.
 TEST(TerminalFaults, TerminalClosedUnderTheProgramEndsIt) {
-  for (const char *fps : {"70", "0"}) {
-    OnTerminal t(80, 24, fps);
-    ASSERT_TRUE(t.program->wait_for_output(kEnterScreen, 10));
-    sleep_ms(100);
-    t.program->hang_up();
-    Outcome o = t.program->wait(10);
-    EXPECT_FALSE(o.timed_out) << "fps " << fps;
-    EXPECT_TRUE(o.exited) << "fps " << fps << ": ended by signal " << o.signal;
-    EXPECT_EQ(o.status, 0) << "fps " << fps;
-    EXPECT_EQ(o.err, "") << "fps " << fps;
+  // setsid(1) waits for the program in a session of its own, deaf to the
+  // hang-up that its own terminal gets.
+  const std::vector<std::string> starts[] = {
+      {EGASCENE_BINARY}, {"/bin/sh", "-c", "trap '' HUP && exec /usr/bin/setsid -w \"$0\"", EGASCENE_BINARY}};
+  for (const auto &argv : starts) {
+    for (const char *fps : {"70", "0"}) {
+      const std::string what = (argv.size() > 1 ? "in a session of its own" : "on its terminal") + std::string(", fps ") + fps;
+      OnTerminal t(80, 24, fps, argv);
+      ASSERT_TRUE(t.program->wait_for_output(kEnterScreen, 10)) << what;
+      sleep_ms(100);
+      t.program->hang_up();
+      Outcome o = t.program->wait(10);
+      EXPECT_FALSE(o.timed_out) << what;
+      EXPECT_TRUE(o.exited) << what << ": ended by signal " << o.signal;
+      EXPECT_EQ(o.status, 0) << what;
+      EXPECT_EQ(o.err, "") << what;
+    }
   }
 }
 

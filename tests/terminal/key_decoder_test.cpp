@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -83,6 +85,13 @@ const KeyCase kCases[] = {
     {"ShiftF11ShowsTheOverlay", E + "[23;2~", false, 7, 0, host::StudyAction::overlay},
     {"ConsolePausePauses", E + "[P", false, 3, 0, host::StudyAction::pause},
     {"AltConsolePausePauses", E + E + "[P", false, 4, 0, host::StudyAction::pause},
+    // Numbers past any key's are dropped with their sequence, not wrapped
+    // into another key (2^32 + 23 would be F11).
+    {"OverlongNumberDropped", E + "[99999999999~", false, 14, 0},
+    {"WrappingNumberIsNoF11", E + "[4294967319~", false, 13, 0},
+    {"OverlongModifierDropped", E + "[23;99999999999~", false, 17, 0},
+    {"OverlongRxvtNumberDropped", E + "[4294967319$", false, 13, 0},
+    {"LeadingZerosKept", E + "[0023~", false, 7, 0, host::StudyAction::pause},
     {"ShiftF12Dropped", E + "[24;2~", false, 7, 0},
     {"AltCtrlF11Dropped", E + E + "[23;5~", false, 8, 0},
     // rxvt's modified forms: $ Shift, ^ Ctrl, @ Ctrl+Shift, ending the key.
@@ -189,6 +198,94 @@ TEST(KeyDecoderStream, KeysAroundRepliesAllArrive) {
                             E + "P!|00000000" + E + "\\" + E + "OP" + E + "]2;unterminated" + E;
   const std::vector<std::uint16_t> expected = {0x1E61, pc_keys::kUp, 0x273B, 0x3B00, pc_keys::kEsc};
   EXPECT_EQ(words_of(burst, true), expected);
+}
+
+// A key as the display takes it.
+struct Taken {
+  std::uint16_t word;
+  host::StudyAction study;
+  bool operator==(const Taken &) const = default;
+};
+
+void PrintTo(const Taken &t, std::ostream *os) { *os << std::hex << "0x" << t.word << "/" << int(t.study); }
+
+// The keys `stream` gives when it arrives in reads of at most `cuts[i]`
+// bytes (the rest in one read, each read as big as the buffer takes), the
+// input unsettled after every read and settled at the end, as the display
+// decodes it.
+std::vector<Taken> keys_read_in(const std::string &stream, const std::vector<std::size_t> &cuts) {
+  terminal::KeyInput input;
+  std::vector<Taken> keys;
+  auto take = [&](const terminal::DecodedKey &k) {
+    if (k.word != 0 || k.study != host::StudyAction::none) keys.push_back({k.word, k.study});
+  };
+  std::size_t at = 0, cut = 0;
+  while (at < stream.size()) {
+    std::size_t want = cut < cuts.size() ? cuts[cut] : stream.size() - at;
+    while (want > 0 && at < stream.size()) {
+      const std::size_t n = std::min({want, input.room(), stream.size() - at});
+      std::memcpy(input.free_space(), stream.data() + at, n);
+      input.added(n);
+      at += n;
+      want -= n;
+      input.decode(false, take);
+    }
+    cut++;
+  }
+  input.decode(true, take);
+  EXPECT_EQ(input.pending(), 0u);
+  return keys;
+}
+
+// One of each kind of sequence the decoder knows, and replies between them.
+const std::string kEveryKind = "k" + E + "[A" + E + "[1;5C" + E + "OP" + E + "OM" + E + "[15;5~" + E + "[23~" + E +
+                               E + "[24~" + E + "[23$" + E + "[[B" + E + "[P" + E + "[12;40R" + E + "]11;rgb:0/0/0\a" +
+                               E + "P!|0" + E + "\\" + E + "[?62c" + "\xc3\xa9" + E + "j" + E + E + "x" + "\x7f" +
+                               E + "[99999999999~" + E + "[4294967319~" + "h" + E;
+
+// A read boundary anywhere changes none of the keys.
+TEST(KeyInputStream, KeysCutByAReadAreTheUncutKeys) {
+  using host::StudyAction;
+  auto key = [](std::uint16_t word) { return Taken{word, StudyAction::none}; };
+  const std::vector<Taken> whole = {key(0x256B),         key(pc_keys::kUp),     key(pc_keys::kRight),
+                                    key(0x3B00),         key(pc_keys::kEnter),  key(0x3F00),
+                                    {0, StudyAction::pause}, {0, StudyAction::step}, {0, StudyAction::overlay},
+                                    key(0x3C00),         {0, StudyAction::pause}, key(0x2400),
+                                    key(pc_keys::kEsc),  key(0x2D00),           key(pc_keys::kBackspace),
+                                    key(0x2368),         key(pc_keys::kEsc)};
+  ASSERT_EQ(keys_read_in(kEveryKind, {}), whole);
+  for (std::size_t cut = 1; cut < kEveryKind.size(); cut++)
+    EXPECT_EQ(keys_read_in(kEveryKind, {cut}), whole) << "cut after byte " << cut;
+  for (std::size_t size : {1u, 2u, 3u, 5u, 7u})
+    EXPECT_EQ(keys_read_in(kEveryKind, std::vector<std::size_t>(kEveryKind.size(), size)), whole) << "reads of " << size;
+}
+
+// More than the buffer holds at once (a held key over a slow link, input
+// while the program was stopped): a key across its end is read whole.
+TEST(KeyInputStream, KeysAcrossTheFullBufferAreTheUncutKeys) {
+  const std::size_t full = terminal::kMaxStringBytes;
+  const Taken x{0x2D78, host::StudyAction::none};
+  auto repeat = [](const std::string &s, std::size_t times) {
+    std::string r;
+    for (std::size_t i = 0; i < times; i++) r += s;
+    return r;
+  };
+  auto then = [](std::vector<Taken> keys, Taken last) {
+    keys.push_back(last);
+    return keys;
+  };
+  const struct {
+    const char *name;
+    std::string stream;
+    std::vector<Taken> keys;
+  } cases[] = {
+      {"HomeAfter254Bytes", repeat("x", full - 2) + E + "[H",
+       then(std::vector<Taken>(full - 2, x), {pc_keys::kHome, host::StudyAction::none})},
+      {"EscAtTheLastByte", repeat("x", full - 1) + E + "[A",
+       then(std::vector<Taken>(full - 1, x), {pc_keys::kUp, host::StudyAction::none})},
+      {"SixtyF12", repeat(E + "[24~", 60), std::vector<Taken>(60, {0, host::StudyAction::step})},
+  };
+  for (const auto &c : cases) EXPECT_EQ(keys_read_in(c.stream, {c.stream.size()}), c.keys) << c.name;
 }
 
 }  // namespace
