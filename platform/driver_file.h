@@ -18,6 +18,7 @@
 
 namespace driver_file {
 
+constexpr char kFileName[] = "EGAVGA.BGI";  // loaded from the current directory
 constexpr uint32_t kMaxBytes = 4096;  // a larger file cannot be loaded
 constexpr int kMaxModes = 8;
 

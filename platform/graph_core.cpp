@@ -15,7 +15,7 @@
 namespace {
 
 constexpr const char *kDriverName = "EGAVGA";
-constexpr const char *kDriverFile = "EGAVGA.BGI";
+constexpr const char *kDriverFile = driver_file::kFileName;
 
 struct State {
   bool running;

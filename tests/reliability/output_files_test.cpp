@@ -34,9 +34,9 @@ const std::string kBuildDir = fs::path(EGASCENE_DRIVER_FILE).parent_path().strin
 const std::string kScript = "Up*3 Left*2";
 const std::string kLong = "Up*20 Left*40 wait:100000000";  // runs for minutes unless refused
 
-harness::ProcessResult replay(std::vector<std::string> args, double timeout = 60) {
+harness::ProcessResult replay(std::vector<std::string> args, double timeout = 60, const std::string &cwd = kBuildDir) {
   args.insert(args.begin(), EGASCENE_REPLAY);
-  return harness::run_process(args, kBuildDir, reliability::environment({}), timeout);
+  return harness::run_process(args, cwd, reliability::environment({}), timeout);
 }
 
 // What `dir` holds, by relative name: a file's bytes, a link's target, or
@@ -95,6 +95,7 @@ struct Case {
   std::map<std::string, std::string> made;
   const char *fifo = nullptr;  // a FIFO whose reader must get the reference trace
   bool trace_on_stdout = false;
+  bool in_case_dir = false;  // run in the case's directory (with a copy of the driver file)
 };
 
 std::string expected(const std::string &what) {
@@ -163,6 +164,18 @@ TEST(HostileOutputs, NothingButTheToolsOwnFilesChanges) {
        [](const TempDir &d) { fs::create_directory(d.file("sub")); },
        {"--keys", kLong, "--trace", "@sub"}, 2, {}},
       {"a name ending in a slash is refused", nullptr, {"--keys", kLong, "--png", "@new/"}, 2, {}},
+      {"an output that is the script read is refused",
+       [](const TempDir &d) { file(d, "k", kScript); },
+       {"--keys-file", "@k", "--trace", "@k"}, 2, {}},
+      {"an output that is the script read through a link is refused",
+       [](const TempDir &d) {
+         file(d, "k", kScript);
+         link(d, "k", "lk");
+       },
+       {"--keys-file", "@k", "--gif", "@lk"}, 2, {}},
+      {"an output that is the driver file is refused",
+       [](const TempDir &d) { fs::copy_file(EGASCENE_DRIVER_FILE, d.file("EGAVGA.BGI")); },
+       {"--keys", kLong, "--png", "./EGAVGA.BGI"}, 2, {}, nullptr, false, true},
       {"a link to nothing is refused, and nothing is made where it leads",
        [](const TempDir &d) { link(d, "missing", "dangling"); },
        {"--keys", kLong, "--gif", "@dangling"}, 2, {}},
@@ -180,7 +193,8 @@ TEST(HostileOutputs, NothingButTheToolsOwnFilesChanges) {
       ASSERT_GE(fifo_reader, 0);
     }
     const Listing before = listing(dir.path());
-    harness::ProcessResult r = replay(in_dir(dir, c.args), c.status == 2 ? 10 : 60);
+    harness::ProcessResult r =
+        replay(in_dir(dir, c.args), c.status == 2 ? 10 : 60, c.in_case_dir ? dir.path() : kBuildDir);
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(r.status, c.status) << r.err;
     if (c.status != 0) {

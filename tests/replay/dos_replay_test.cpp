@@ -2,6 +2,7 @@
 // the script, and the converter takes only a complete, consistent set of
 // what REPLAY.COM leaves (its records and pictures made here by hand).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <cstring>
@@ -134,6 +135,58 @@ TEST(DosConvert, TakesOnlyACompleteConsistentSet) {
       EXPECT_EQ(r.status, 1);
       EXPECT_EQ(r.err, "egascene-dos-replay: " + dir.file(c.error) + "\n");
       EXPECT_TRUE(fs::is_empty(dir.file("out"))) << "an output was written";
+    }
+  }
+}
+
+// The converter's inputs, each read once: only regular files, a directory
+// named as one; and no output may be one of them.
+TEST(DosConvert, TakesOnlyItsFilesAndNeverWritesOverThem) {
+  struct Case {
+    const char *rule;
+    void (*spoil)(const TempDir &);
+    std::vector<std::string> outputs;  // "DIR/": the run's directory
+    int status;
+    std::string error;  // after "egascene-dos-replay: "
+  };
+  const std::vector<Case> cases{
+      {"the trace is a directory",
+       [](const TempDir &d) {
+         fs::remove(d.file("TRACE.BIN"));
+         fs::create_directory(d.file("TRACE.BIN"));
+       },
+       {"--trace", "DIR/out/t"}, 1, "DIR/TRACE.BIN: a directory, where REPLAY.COM leaves a file"},
+      {"the pictures are a FIFO, which no second reading could read again",
+       [](const TempDir &d) {
+         fs::remove(d.file("FRAMES.BIN"));
+         ASSERT_EQ(mkfifo(d.file("FRAMES.BIN").c_str(), 0600), 0);
+       },
+       {"--trace", "DIR/out/t"}, 1, "DIR/FRAMES.BIN: not a regular file (a FIFO or device), where REPLAY.COM leaves a file"},
+      {"the trace written over the trace read", nullptr, {"--trace", "DIR/TRACE.BIN"}, 2,
+       "--trace DIR/TRACE.BIN is the input DIR/TRACE.BIN, which the run reads"},
+      {"the picture written over the pictures read, by another name", nullptr, {"--png", "DIR/out/../FRAMES.BIN"}, 2,
+       "--png DIR/out/../FRAMES.BIN is the input DIR/FRAMES.BIN, which the run reads"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.rule);
+    TempDir dir;
+    write_run(dir, {from(0, 3), from(1, 3)});
+    fs::create_directory(dir.file("out"));
+    if (c.spoil) c.spoil(dir);
+    const std::string trace = fs::is_regular_file(dir.file("TRACE.BIN")) ? harness::read_file(dir.file("TRACE.BIN")) : "";
+    auto in_dir = [&](std::string text) {
+      for (std::size_t at; (at = text.find("DIR/")) != std::string::npos;) text.replace(at, 3, dir.path());
+      return text;
+    };
+    std::vector<std::string> args{"convert", dir.path()};
+    for (const std::string &o : c.outputs) args.push_back(in_dir(o));
+    harness::ProcessResult r = dos_replay(args);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err, "egascene-dos-replay: " + in_dir(c.error) + "\n");
+    EXPECT_TRUE(fs::is_empty(dir.file("out"))) << "an output was written";
+    if (!trace.empty()) {
+      EXPECT_EQ(harness::read_file(dir.file("TRACE.BIN")), trace);
     }
   }
 }

@@ -157,7 +157,10 @@ TEST_P(SessionRefuses, BeforeTheDisplayOpens) {
   const char binary[] = "Up \x1b[2J\x00 Left";
   write("binary.keys", std::string(binary, sizeof binary - 1));
   write("cut-rec.keys", "# egascene 1.0.0 recording, display window, 70 frames per second, 12 frames\nUp*3 wait:5\n");
+  write("ok.keys", "Up wait:3\n");
+  fs::create_symlink("ok.keys", dir.file("link.keys"));
   fs::create_directory(dir.file("sub"));
+  const std::string driver = read_file(dir.file("EGAVGA.BGI"));
   std::vector<std::string> args, env = no_display();
   for (const std::string &a : c.args) args.push_back(with_dir(a, dir.path()));
   for (const std::string &e : c.env) env.push_back(with_dir(e, dir.path()));
@@ -169,6 +172,8 @@ TEST_P(SessionRefuses, BeforeTheDisplayOpens) {
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "egascene: " + with_dir(c.error, dir.path()) + "\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), before) << "no file made";
+  EXPECT_EQ(read_file(dir.file("ok.keys")), "Up wait:3\n");
+  EXPECT_EQ(read_file(dir.file("EGAVGA.BGI")), driver);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -194,6 +199,17 @@ INSTANTIATE_TEST_SUITE_P(
                 "--record DIR/x and --trace DIR/./x name the same file"},
         Refusal{"SettingsNameOneFile", {}, {"EGASCENE_RECORD=DIR/x", "EGASCENE_TRACE=DIR/x"}, 2,
                 "EGASCENE_RECORD DIR/x and EGASCENE_TRACE DIR/x name the same file"},
+        // No output may be a file the run reads, however it is named.
+        Refusal{"TraceOverThePlayedScript", {"--play", "DIR/ok.keys", "--trace", "DIR/ok.keys"}, {}, 2,
+                "--trace DIR/ok.keys is --play DIR/ok.keys, which the run reads"},
+        Refusal{"RecordOverThePlayedScriptThroughALink", {"--play-then-quit", "DIR/ok.keys", "--record", "DIR/link.keys"},
+                {}, 2, "--record DIR/link.keys is --play-then-quit DIR/ok.keys, which the run reads"},
+        Refusal{"SettingsOverThePlayedScript", {}, {"EGASCENE_PLAY=DIR/./ok.keys", "EGASCENE_TRACE=DIR/ok.keys"}, 2,
+                "EGASCENE_TRACE DIR/ok.keys is EGASCENE_PLAY DIR/./ok.keys, which the run reads"},
+        Refusal{"RecordOverTheDriverFile", {"--record", "EGAVGA.BGI"}, {}, 2,
+                "--record EGAVGA.BGI is the driver file EGAVGA.BGI, which the run reads"},
+        Refusal{"TraceOverTheDriverFileByAnotherName", {"--trace", "./EGAVGA.BGI"}, {}, 2,
+                "--trace ./EGAVGA.BGI is the driver file EGAVGA.BGI, which the run reads"},
         Refusal{"BothPlaySettings", {}, {"EGASCENE_PLAY=DIR/a", "EGASCENE_PLAY_THEN_QUIT=DIR/b"}, 2,
                 "EGASCENE_PLAY and EGASCENE_PLAY_THEN_QUIT are both set: set one"},
         Refusal{"BothPlayOptions", {"--play", "DIR/a", "--play-then-quit", "DIR/b"}, {}, 2,

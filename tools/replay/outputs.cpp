@@ -3,9 +3,12 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 
+#include "platform/driver_file.h"
 #include "platform/posix/output_file.h"
 
 namespace replay {
@@ -48,7 +51,33 @@ Located locate_dir(std::string dir, OutputPlace *place, std::string *error) {
   return posix::locate_output(dir, place, error);
 }
 
+// A file read as a place: its identity, its folder's and its name; false
+// when nothing is there to read.
+bool locate_input(const std::string &path, OutputPlace *place) {
+  char real[PATH_MAX];
+  struct stat st {}, folder {};
+  if (path.empty() || !::realpath(path.c_str(), real) || ::stat(real, &st) != 0) return false;
+  place->exists = true;
+  place->dev = st.st_dev;
+  place->ino = st.st_ino;
+  const std::string file = real;
+  const std::size_t slash = file.rfind('/');
+  place->name = file.substr(slash + 1);
+  if (::stat(slash == 0 ? "/" : file.substr(0, slash).c_str(), &folder) == 0) {
+    place->dir_dev = folder.st_dev;
+    place->dir_ino = folder.st_ino;
+  }
+  return true;
+}
+
+// True when `place` lies directly in the existing folder `dir`.
+bool in_folder(const OutputPlace &place, const OutputPlace &dir) {
+  return dir.exists && place.dir_dev == dir.dev && place.dir_ino == dir.ino;
+}
+
 }  // namespace
+
+NamedInput driver_file_input() { return {"the driver file", driver_file::kFileName}; }
 
 std::string picture_name(long long frame) {
   char name[32];
@@ -56,7 +85,13 @@ std::string picture_name(long long frame) {
   return name;
 }
 
-int check_outputs(const std::vector<NamedOutput> &files, const std::string &pictures_dir, std::string *error) {
+int check_outputs(const std::vector<NamedOutput> &files, const std::string &pictures_dir,
+                  const std::vector<NamedInput> &inputs, std::string *error) {
+  std::vector<std::pair<const NamedInput *, OutputPlace>> read;
+  for (const NamedInput &in : inputs) {
+    OutputPlace place;
+    if (locate_input(in.path, &place)) read.emplace_back(&in, place);
+  }
   std::vector<std::pair<const NamedOutput *, OutputPlace>> places;
   for (const NamedOutput &f : files) {
     if (f.path.empty()) continue;
@@ -68,13 +103,25 @@ int check_outputs(const std::vector<NamedOutput> &files, const std::string &pict
         return 2;
       }
     }
+    for (const auto &[in, in_place] : read) {
+      if (posix::same_file(place, in_place)) {
+        *error = f.option + " " + f.path + " is " + in->what + " " + in->path + ", which the run reads";
+        return 2;
+      }
+    }
     places.emplace_back(&f, place);
   }
   if (!pictures_dir.empty()) {
     OutputPlace dir;
     if (Located l = locate_dir(pictures_dir, &dir, error); l != Located::ok) return status_of(l);
+    for (const auto &[in, place] : read) {
+      if (in_folder(place, dir) && is_picture_name(place.name)) {
+        *error = in->what + " " + in->path + " is one of the pictures of --pngs " + pictures_dir + ", which the run reads";
+        return 2;
+      }
+    }
     for (const auto &[f, place] : places) {
-      const bool inside = dir.exists && place.dir_dev == dir.dev && place.dir_ino == dir.ino;
+      const bool inside = in_folder(place, dir);
       if (posix::same_file(place, dir)) {
         *error = f->option + " " + f->path + " and --pngs " + pictures_dir + " name the same file";
         return 2;

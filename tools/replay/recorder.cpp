@@ -15,7 +15,8 @@ Recorder::Recorder(const Options &options, std::string_view script, std::int64_t
 
 int Recorder::prepare(std::string *error) {
   return check_outputs({{"--trace", options_.trace}, {"--png", options_.png}, {"--gif", options_.gif}},
-                       options_.pngs_dir, error);
+                       options_.pngs_dir, {{"--keys-file", options_.keys_file.value_or("")}, driver_file_input()},
+                       error);
 }
 
 // Opened only once graphics are running, so that a start-up failure of the

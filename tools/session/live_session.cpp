@@ -18,7 +18,7 @@ int LiveSession::prepare(const Setup &setup, std::string *error) {
     play(script_.text, script_.frames, setup.then_quit);
   }
   if (int status = replay::check_outputs({{setup.record.from, setup.record.path}, {setup.trace.from, setup.trace.path}},
-                                         "", error))
+                                         "", {{setup.play.from, setup.play.path}, replay::driver_file_input()}, error))
     return status;
   if (!setup.record.path.empty()) {
     log_ = std::make_unique<KeyLog>();

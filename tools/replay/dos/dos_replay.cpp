@@ -6,6 +6,10 @@
 //       TRACE.BIN and FRAMES.BIN in DIR, as REPLAY.COM wrote them, turned into
 //       egascene-replay's outputs (--trace, --png, --pngs, --aspect), written
 //       by the same code, so that the files compare byte for byte
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -39,9 +43,30 @@ int fail(const std::string &message, int status = 1) {
 
 using File = std::unique_ptr<std::FILE, int (*)(std::FILE *)>;
 
+// One of REPLAY.COM's files, opened once: checked, then converted from its
+// start. Only a regular file is taken (a FIFO would give its bytes to one
+// reading and then wait for ever); opening never waits.
 File open_input(const std::string &path, std::string *error) {
-  File file(std::fopen(path.c_str(), "rb"), std::fclose);
-  if (!file) *error = path + ": cannot read: " + std::strerror(errno);
+  File none(nullptr, std::fclose);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  struct stat st {};
+  if (fd < 0 || ::fstat(fd, &st) != 0) {
+    *error = path + ": cannot read: " + std::strerror(errno);
+    if (fd >= 0) ::close(fd);
+    return none;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    *error = path + (S_ISDIR(st.st_mode) ? ": a directory, where REPLAY.COM leaves a file"
+                                         : ": not a regular file (a FIFO or device), where REPLAY.COM leaves a file");
+    ::close(fd);
+    return none;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  File file(::fdopen(fd, "rb"), std::fclose);
+  if (!file) {
+    *error = path + ": cannot read: " + std::strerror(errno);
+    ::close(fd);
+  }
   return file;
 }
 
@@ -88,7 +113,9 @@ int write_keys(const replay::Options &options, const std::string &path) {
   replay::Step step;
   for (replay::StepReader reader(script.text); reader.next(&step);) steps++;
 
-  if (int status = replay::check_outputs({{"KEYS.BIN", path}}, "", &error)) return fail(error, status);
+  if (int status = replay::check_outputs({{"KEYS.BIN", path}}, "", {{"--keys-file", options.keys_file.value_or("")}},
+                                         &error))
+    return fail(error, status);
   posix::OutputFile file;
   if (!file.open(path, &error)) return fail(error);
   std::string out(replay_format::kKeysMagic, 4);
@@ -164,10 +191,9 @@ bool read_picture(Reader &in, std::uint32_t *frame, std::vector<std::uint8_t> *p
 // What REPLAY.COM left, checked before anything is written: records of
 // frames 0 to n in order, only the last one marked quit, and the picture of
 // every frame drawn, 1 to n (to n - 1 when Esc ended frame n), in order.
-bool check_replay(const std::string &trace_path, const std::string &frames_path, std::string *error) {
-  File trace = open_input(trace_path, error), frames = open_input(frames_path, error);
-  if (!trace || !frames) return false;
-  Reader records{trace.get()};
+bool check_replay(std::FILE *trace, std::FILE *frames, const std::string &trace_path, const std::string &frames_path,
+                  std::string *error) {
+  Reader records{trace};
   if (!records.more()) {
     *error = trace_path + ": empty: the program did not start";
     return false;
@@ -193,7 +219,7 @@ bool check_replay(const std::string &trace_path, const std::string &frames_path,
   const long long drawn = quit ? frame - 1 : frame;
   const std::string has = drawn > 0 ? " (the trace has frames 1 to " + std::to_string(drawn) + ")"
                                     : " (the trace has no frame drawn)";
-  Reader pictures{frames.get()};
+  Reader pictures{frames};
   std::vector<std::uint8_t> planes(4 * replay_format::kPlaneBytes);
   for (long long k = 1;; k++) {
     if (!pictures.more()) {
@@ -218,13 +244,16 @@ int convert(const std::string &dir, const replay::Options &options) {
   if (!options.gif.empty()) return fail("--gif is not made from a DOS replay");
   const std::string trace_path = dir + "/TRACE.BIN", frames_path = dir + "/FRAMES.BIN";
   std::string error;
-  if (!check_replay(trace_path, frames_path, &error)) return fail(error);
+  File trace_in = open_input(trace_path, &error);
+  if (!trace_in) return fail(error);
+  File frames_in = open_input(frames_path, &error);
+  if (!frames_in) return fail(error);
+  if (!check_replay(trace_in.get(), frames_in.get(), trace_path, frames_path, &error)) return fail(error);
   if (int status = replay::check_outputs({{"--trace", options.trace}, {"--png", options.png}}, options.pngs_dir,
-                                         &error))
+                                         {{"the input", trace_path}, {"the input", frames_path}}, &error))
     return fail(error, status);
-
-  File trace_in = open_input(trace_path, &error), frames_in = open_input(frames_path, &error);
-  if (!trace_in || !frames_in) return fail(error);
+  std::rewind(trace_in.get());
+  std::rewind(frames_in.get());
   posix::OutputFile trace_file;
   if (!options.trace.empty() && !trace_file.open(options.trace, &error)) return fail(error);
   Reader records{trace_in.get()};
