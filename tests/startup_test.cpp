@@ -13,6 +13,7 @@
 #include "platform/graph_services.h"
 #include "platform/host/display.h"
 #include "tests/harness.h"
+#include "tests/lone_program.h"
 
 namespace {
 
@@ -38,7 +39,6 @@ std::string replaced(std::string text, const std::string &from, const std::strin
 }
 
 const StartCase kCases[] = {
-    {"Missing", [](const TempDir &) {}, "Graphics Error:Device driver file not found (EGAVGA.BGI)\n"},
     {"Directory", [](const TempDir &d) { mkdir(d.file("EGAVGA.BGI").c_str(), 0755); },
      "Graphics Error:Device driver file not found (EGAVGA.BGI)\n"},
     {"Fifo", [](const TempDir &d) { mkfifo(d.file("EGAVGA.BGI").c_str(), 0644); },
@@ -83,6 +83,18 @@ TEST_P(StartUp, PrintsOneLineAndExitsOne) {
 
 INSTANTIATE_TEST_SUITE_P(DriverFiles, StartUp, testing::ValuesIn(kCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Beyond the current folder the program looks beside itself and in its data
+// folder; with none anywhere its line stays, and standard error says where.
+TEST(StartUp, NoDriverFileAnywhereSaysWhereItLooked) {
+  TempDir dir;
+  LoneProgram program(EGASCENE_BINARY);
+  auto r = harness::run_process({program.path()}, dir.path(), environment("headless"));
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.out, "Graphics Error:Device driver file not found (EGAVGA.BGI)\n");
+  EXPECT_EQ(r.err, program.none_found_line(dir.path()));
+  EXPECT_EQ(r.status, 1);
+}
 
 TEST(StartUp, UnreadableDriverFileCannotBeOpened) {
   TempDir dir;
@@ -211,12 +223,13 @@ TEST(StartUp, InvalidFrameRateIsNamedWithTheRateUsed) {
       {"1000", ""},
   };
   TempDir dir;  // no driver file: the display starts, the program ends at once
+  LoneProgram program(EGASCENE_BINARY);
   for (const auto &c : cases) {
     std::vector<std::string> env = environment("headless");
     env.push_back(std::string("EGASCENE_FPS=") + c.value);
-    auto r = harness::run_process({EGASCENE_BINARY}, dir.path(), env);
+    auto r = harness::run_process({program.path()}, dir.path(), env);
     EXPECT_EQ(r.out, "Graphics Error:Device driver file not found (EGAVGA.BGI)\n") << c.value;
-    EXPECT_EQ(r.err, c.err) << c.value;
+    EXPECT_EQ(r.err, c.err + program.none_found_line(dir.path())) << c.value;
     EXPECT_EQ(r.status, 1) << c.value;
   }
 }
@@ -236,7 +249,8 @@ TEST(StartUp, GoodDriverFileStartsAndSigtermEndsCleanly) {
 
 TEST(StartUp, ErrorLineStillEndsWithStatusOneWhenStandardOutputIsClosed) {
   TempDir dir;
-  auto r = harness::run_process({"/bin/sh", "-c", std::string("exec ") + EGASCENE_BINARY + " >&-"}, dir.path(),
+  LoneProgram program(EGASCENE_BINARY);  // no driver file anywhere
+  auto r = harness::run_process({"/bin/sh", "-c", "exec " + program.path() + " >&-"}, dir.path(),
                                 environment("headless"));
   EXPECT_EQ(r.status, 1);
 }

@@ -1,4 +1,5 @@
-// The driver file through POSIX calls.
+// The driver file through POSIX calls, and the search beyond the current
+// folder that the start-ups ask for.
 #include "platform/driver_io.h"
 
 #include <fcntl.h>
@@ -6,24 +7,82 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
-int driver_io::open(const char *directory, const char *name) {
+#include "platform/posix/driver_search.h"
+
+namespace {
+
+const char *g_program = nullptr;  // set: the search goes beyond the current folder
+
+std::string joined(const std::string &directory, const char *name) {
   std::string path = directory;
   if (!path.empty() && path.back() != '/') path += '/';
-  path += name;
+  return path + name;
+}
+
+// Nothing at all by that name, not even a dangling link: the one case in
+// which the search goes on to the next folder.
+bool absent(const std::string &path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
+int open_path(const std::string &path) {
   // Non-blocking, so that a FIFO in its place cannot stall the start.
   int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return kNoFile;
+  if (fd < 0) return driver_io::kNoFile;
   struct stat st {};
   int result = fd;
   if (::fstat(fd, &st) != 0) {
-    result = kFailed;
+    result = driver_io::kFailed;
   } else if (!S_ISREG(st.st_mode)) {
-    result = kNoFile;
+    result = driver_io::kNoFile;
   }
   if (result < 0) ::close(fd);
   return result;
+}
+
+std::string current_folder() {
+  std::error_code error;
+  std::string path = std::filesystem::current_path(error).string();
+  return error ? std::string(".") : path;
+}
+
+// The current folder held nothing by `name`: the folders beyond it, in
+// order, or the line saying where it was looked for.
+int open_beyond_current(const char *name) {
+  const std::vector<std::string> folders = driver_search::folders_beyond_current();
+  for (const std::string &folder : folders) {
+    const std::string path = joined(folder, name);
+    if (!absent(path)) return open_path(path);
+  }
+  std::string where = current_folder() + " (the current folder)";
+  const char *roles[] = {" (the program's folder)", " (its data folder)"};
+  for (std::size_t i = 0; i < folders.size(); i++) where += (i + 1 < folders.size() ? ", " : " or ") + folders[i] + roles[i];
+  std::fprintf(stderr, "%s: %s is in none of %s\n", g_program, name, where.c_str());
+  return driver_io::kNoFile;
+}
+
+}  // namespace
+
+void driver_search::look_beyond_current_folder(const char *program) { g_program = program; }
+
+std::vector<std::string> driver_search::folders_beyond_current() {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return {};
+  const std::filesystem::path folder = program.parent_path();
+  return {folder.string(), (folder / EGASCENE_DATA_FROM_PROGRAM).lexically_normal().string()};
+}
+
+int driver_io::open(const char *directory, const char *name) {
+  const std::string path = joined(directory, name);
+  if (g_program && directory[0] == 0 && absent(path)) return open_beyond_current(name);
+  return open_path(path);
 }
 
 int32_t driver_io::read(int handle, char *buffer, uint32_t count) {

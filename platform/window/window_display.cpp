@@ -6,10 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "platform/host/display.h"
 #include "platform/host/host.h"
@@ -510,11 +512,15 @@ void WindowDisplay::save_screenshot(bool square) {
   const bool saved = posix::save_numbered_png(
       ".", square ? "egascene-square" : "egascene",
       {picture_.get(), shape.width, shape.height, shape.per_unit_x, shape.per_unit_y}, &path, &error);
-  // Said on standard error, and for a moment in the title, where the user looks.
+  // Said on standard error with the folder, which the user may not know, and
+  // for a moment in the title, where the user looks.
   const std::string name = path.rfind("./", 0) == 0 ? path.substr(2) : path;
   std::string title = "egascene: ";
   if (saved) {
-    std::fprintf(stderr, "egascene: saved %s (%d x %d)\n", name.c_str(), shape.width, shape.height);
+    std::error_code no_folder;
+    const std::string folder = std::filesystem::current_path(no_folder).string();
+    std::fprintf(stderr, "egascene: saved %s in %s (%d x %d)\n", name.c_str(), no_folder ? "." : folder.c_str(),
+                 shape.width, shape.height);
     title += "saved " + name;
   } else {
     // The writer's reasons begin with the path: said once.

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tests/harness.h"
+#include "tests/lone_program.h"
 #include "tests/reliability/child.h"
 #include "tests/reliability/outcome_checks.h"
 
@@ -28,7 +29,8 @@ const std::string kGood = harness::read_file(EGASCENE_DRIVER_FILE);
 // The error line goes to an output that fails: the status is still 1 and
 // nothing is reported on standard error (the closed case is a start-up test).
 TEST(ErrorLine, FailingStandardOutputStillEndsWithStatusOne) {
-  const std::string program = EGASCENE_BINARY;
+  const LoneProgram lone(EGASCENE_BINARY);  // no driver file anywhere
+  const std::string program = lone.path();
   struct Case {
     const char *what;
     std::string command;
@@ -41,7 +43,7 @@ TEST(ErrorLine, FailingStandardOutputStillEndsWithStatusOne) {
     TempDir dir;
     auto r = harness::run_process({"/bin/sh", "-c", c.command}, dir.path(), environment({"EGASCENE_DISPLAY=headless"}));
     EXPECT_FALSE(r.timed_out) << c.what;
-    EXPECT_EQ(r.err, "") << c.what;
+    EXPECT_EQ(r.err, lone.none_found_line(dir.path())) << c.what;
     if (std::string(c.what) == "broken pipe") {
       EXPECT_EQ(r.out, "status 1\n") << c.what;
     } else {

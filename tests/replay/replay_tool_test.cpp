@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/lone_program.h"
 #include "tests/replay/replay_support.h"
 
 namespace {
@@ -231,17 +232,60 @@ TEST(ReplayFailures, FailureDuringTheRunRemovesUnfinishedFiles) {
   EXPECT_EQ(read_png(dir.file("frames/frame-00002.png")).height, 350);
 }
 
-// The tool runs the program where it is started: without the driver file
-// there, the program's own start-up error ends it, and nothing is written.
-TEST(ReplayFailures, StartedWithoutTheDriverFileTheProgramsErrorStands) {
-  TempDir dir;
-  harness::ProcessResult r = harness::run_process(
-      {EGASCENE_REPLAY, "--keys", "Up*3", "--trace", dir.file("t.jsonl"), "--gif", dir.file("a.gif"), "--png",
-       dir.file("p.png")},
-      dir.path(), {});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "Graphics Error:Device driver file not found (EGAVGA.BGI)\n");
-  EXPECT_TRUE(files_in(dir.path()).empty());
+// The tool looks for the driver file where it is started, then beside
+// itself, then in its data folder: the first folder holding anything by that
+// name decides, a bad file as a good one. Without one anywhere the program's
+// own start-up error stands, standard error says where it looked, and nothing
+// is written.
+TEST(ReplayFailures, TheFirstFolderHoldingTheDriverFileDecides) {
+  const std::string good = harness::read_file(EGASCENE_DRIVER_FILE);
+  const std::string not_found = "Graphics Error:Device driver file not found (EGAVGA.BGI)\n";
+  const std::string invalid = "Graphics Error:Invalid device driver file (EGAVGA.BGI)\n";
+  enum Place { kNone, kGood, kBad, kDanglingLink };
+  const struct {
+    const char *what;
+    Place current, beside, data;
+    const std::string &out;  // "" when the run succeeds
+  } cases[] = {
+      {"good here, bad beside", kGood, kBad, kBad, ""},
+      {"bad here, good beside", kBad, kGood, kGood, invalid},
+      {"a dangling link here, good beside", kDanglingLink, kGood, kGood, not_found},
+      {"none here, good beside", kNone, kGood, kBad, ""},
+      {"none here, bad beside, good in the data folder", kNone, kBad, kGood, invalid},
+      {"none here or beside, good in the data folder", kNone, kNone, kGood, ""},
+      {"none anywhere", kNone, kNone, kNone, not_found},
+  };
+  TempDir reference;
+  ASSERT_EQ(run_replay({"--keys", "Up*3", "--trace", reference.file("t.jsonl")}).status, 0);
+  const std::string expected = harness::read_file(reference.file("t.jsonl"));
+  for (const auto &c : cases) {
+    TempDir dir;
+    LoneProgram program(EGASCENE_REPLAY);
+    std::filesystem::create_directories(program.data_folder());
+    auto place = [&](Place what, const std::filesystem::path &folder) {
+      const std::string path = (folder / "EGAVGA.BGI").string();
+      if (what == kGood) harness::write_file(path, good);
+      if (what == kBad) harness::write_file(path, "EGASCENE GRAPHICS DRIVER\n");
+      if (what == kDanglingLink) std::filesystem::create_symlink("gone", path);
+    };
+    place(c.current, dir.path());
+    place(c.beside, program.folder());
+    place(c.data, program.data_folder());
+    const std::string trace = dir.file("out/t.jsonl");
+    std::filesystem::create_directory(dir.file("out"));
+    harness::ProcessResult r = harness::run_process({program.path(), "--keys", "Up*3", "--trace", trace}, dir.path(), {});
+    EXPECT_FALSE(r.timed_out) << c.what;
+    if (c.out.empty()) {
+      EXPECT_EQ(r.status, 0) << c.what << ": " << r.out << r.err;
+      EXPECT_EQ(harness::read_file(trace), expected) << c.what << ": the same run as the build's";
+      continue;
+    }
+    EXPECT_EQ(r.status, 1) << c.what;
+    EXPECT_EQ(r.out, c.out) << c.what;
+    EXPECT_EQ(r.err, c.current == kNone && c.beside == kNone && c.data == kNone ? program.none_found_line(dir.path()) : "")
+        << c.what;
+    EXPECT_TRUE(files_in(dir.file("out")).empty()) << c.what;
+  }
 }
 
 TEST(ReplayFailures, NoPictureWhenNoFrameWasDrawn) {

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/lone_program.h"
 #include "tests/terminal/screen_model.h"
 #include "tests/terminal/tmux_pane.h"
 
@@ -56,10 +57,10 @@ class TerminalPane : public testing::Test {
   // Starts the program from the build directory, where its driver file lies,
   // noting its process id and the terminal settings before and after.
   void start(Pane &pane, const std::string &settings = "EGASCENE_DISPLAY=terminal", const std::string &redirect = "",
-             const std::string &cwd = EGASCENE_BUILD_DIR) {
+             const std::string &cwd = EGASCENE_BUILD_DIR, const std::string &program = EGASCENE_BINARY) {
     forget_last_run();
     pane.run("ulimit -c 0; cd " + cwd + "; stty -g > " + file("before") + "; " + settings + " sh -c 'echo $$ > " +
-             file("pid") + "; exec \"$0\"' " + EGASCENE_BINARY + redirect + "; echo status=$?; stty -g > " +
+             file("pid") + "; exec \"$0\"' " + program + redirect + "; echo status=$?; stty -g > " +
              file("after"));
   }
 
@@ -287,13 +288,16 @@ TEST_F(TerminalPane, WithoutAnInteractiveTerminalTheStartFails) {
 // The driver file is checked after the terminal was found: the error line
 // meets the terminal exactly as it was.
 TEST_F(TerminalPane, StartUpErrorMeetsAnUntouchedTerminal) {
-  Pane pane(80, 24, dir_);
-  start(pane, "EGASCENE_DISPLAY=terminal", "", dir_);
+  Pane pane(240, 24, dir_);  // wide enough for the line saying where the driver file was looked for
+  LoneProgram program(EGASCENE_BINARY);
+  start(pane, "EGASCENE_DISPLAY=terminal", "", dir_, program.path());
   int row;
   Screen s = ended(pane, &row);
-  ASSERT_GE(row, 2);
+  ASSERT_GE(row, 3);
   EXPECT_EQ(s.text(row - 1), "Graphics Error:Device driver file not found (EGAVGA.BGI)");
-  std::string command_end = s.text(row - 2);  // the command line, wrapped
+  std::string looked = program.none_found_line(dir_);
+  EXPECT_EQ(s.text(row - 2) + "\n", looked);
+  std::string command_end = s.text(row - 3);  // the command line, wrapped
   EXPECT_EQ(command_end.substr(command_end.size() - 6), "/after") << command_end;
   expect_shell_back(pane, "status=1");
 }

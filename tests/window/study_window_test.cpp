@@ -279,7 +279,7 @@ TEST_F(StudyWindow, OverlayBesideThePictureLeavesThePageAsItIs) {
   EXPECT_TRUE(png.indices == rest) << "the saved picture is the bare page";
   key("shift+F11");
   EXPECT_EQ(wait_for(rest, false), "") << "the overlay gone";
-  EXPECT_EQ(program_->errors(), "egascene: saved egascene-0001.png (640 x 350)\n");
+  EXPECT_EQ(program_->errors(), "egascene: saved egascene-0001.png in " + fs::canonical(dir_).string() + " (640 x 350)\n");
 }
 
 TEST_F(StudyWindow, WithoutItsFontTheOverlayShowsTheMapAndSaysWhy) {

@@ -18,6 +18,7 @@
 
 #include "platform/host/display.h"
 #include "platform/window/page_pixels.h"
+#include "tests/lone_program.h"
 #include "tests/window/x_session.h"
 
 namespace {
@@ -309,8 +310,10 @@ TEST_F(Window, F12SavesTheVisiblePageAsNumberedIndexedPngs) {
   EXPECT_TRUE(second.indices == scene_after_f1());
   ending_key("Escape");
   expect_ends_cleanly();
-  EXPECT_EQ(program->errors(), "egascene: saved egascene-0001.png (640 x 350)\n"
-                               "egascene: saved egascene-0002.png (640 x 350)\n");
+  // The folder named, since a user may not know where the program was started.
+  const std::string in = " in " + fs::canonical(dir.path()).string();
+  EXPECT_EQ(program->errors(), "egascene: saved egascene-0001.png" + in + " (640 x 350)\n"
+                               "egascene: saved egascene-0002.png" + in + " (640 x 350)\n");
 }
 
 // Shift+F12: 640 x 480 with square pixels, for viewers that ignore pHYs;
@@ -331,7 +334,7 @@ TEST_F(Window, ShiftF12SavesASquarePixelPicture) {
   EXPECT_FALSE(fs::exists(dir.path() + "/egascene-0001.png")) << "Shift+F12 saves only the square picture";
   key("Escape");
   expect_ends_cleanly();
-  EXPECT_EQ(program->errors(), "egascene: saved egascene-square-0001.png (640 x 480)\n");
+  EXPECT_EQ(program->errors(), "egascene: saved egascene-square-0001.png in " + fs::canonical(dir.path()).string() + " (640 x 480)\n");
 }
 
 // A picture that cannot be written is said so, and the program goes on: its
@@ -485,8 +488,9 @@ TEST_F(WindowManaged, F11AndAltEnterToggleFullScreenWithBlackBars) {
 TEST(WindowStartUp, ErrorShowsNoWindow) {
   VirtualScreen screen;
   TempDir dir;  // no driver file in it
+  LoneProgram lone(EGASCENE_BINARY);  // nor beside it
   xtest::MapWatcher watcher(screen);
-  Process program(EGASCENE_BINARY, dir.path(), xtest::desktop_env({screen.env()}));
+  Process program(lone.path(), dir.path(), xtest::desktop_env({screen.env()}));
   EXPECT_EQ(program.wait(15), 1);
   EXPECT_EQ(program.output(), "Graphics Error:Device driver file not found (EGAVGA.BGI)\n");
   xtest::MapWatcher::Counts seen = watcher.counts();

@@ -11,6 +11,7 @@
 #include "platform/graph_hooks.h"
 #include "platform/host/overlay.h"
 #include "platform/host/pacer.h"
+#include "platform/posix/driver_search.h"
 #include "platform/posix/signals.h"
 #include "platform/program_main.h"
 #include "tools/egascene/options.h"
@@ -76,5 +77,6 @@ extern "C" int __wrap_main(int argc, char **argv) {
   posix::ignore_broken_pipes();
   posix::quit_on({SIGINT, SIGTERM, SIGHUP});
   host::overlay::set_builder(study::build_overlay);
+  driver_search::look_beyond_current_folder("egascene");
   return __real_main();
 }

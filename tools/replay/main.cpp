@@ -11,6 +11,7 @@
 #include "platform/graph_hooks.h"
 #include "platform/host/headless_display.h"
 #include "platform/host/host.h"
+#include "platform/posix/driver_search.h"
 #include "platform/posix/output_file.h"
 #include "platform/posix/signals.h"
 #include "platform/program_main.h"
@@ -63,6 +64,7 @@ int run(int argc, char **argv) {
 
   host::use_display(std::make_unique<host::HeadlessDisplay>(0));
   graph::set_hooks(&recorder);
+  driver_search::look_beyond_current_folder("egascene-replay");
   __real_main();  // never returns: ends through Esc, or through the recorder
   return 1;
 }
