@@ -29,28 +29,54 @@ struct Slot {
 Slot slots[kSlots];
 struct sigaction previous_actions[NSIG];
 
+// Faults, raised by the kernel or sent by another process with kill(2):
+// whatever handles them already (a sanitizer, the terminal's cleanup) still
+// does, after our files are gone.
+constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+
 // Signals whose default action ends the process and that a handler can
-// catch. Faults (SIGSEGV, SIGBUS, ...) are left to their own handling.
+// catch.
 sigset_t ending_signals() {
   sigset_t set;
   sigemptyset(&set);
   for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGVTALRM, SIGPROF,
                   SIGXCPU, SIGXFSZ, SIGIO, SIGPWR, SIGABRT})
     sigaddset(&set, sig);
+  for (int sig : kFaultSignals) sigaddset(&set, sig);
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; sig++) sigaddset(&set, sig);
   return set;
 }
 
+bool is_fault(int sig) {
+  for (int f : kFaultSignals)
+    if (f == sig) return true;
+  return false;
+}
+
 // Async-signal-safe: unlink(2) and sigaction(2) on fixed storage.
-extern "C" void on_ending_signal(int sig) {
-  const int saved_errno = errno;
+void remove_unfinished() {
   for (Slot &s : slots) {
     if (s.used) ::unlink(s.path);
   }
+}
+
+extern "C" void on_ending_signal(int sig) {
+  const int saved_errno = errno;
+  remove_unfinished();
   // Raised again under the default action, it ends the process once this
   // handler returns, as it would have without us.
   sigaction(sig, &previous_actions[sig], nullptr);
   raise(sig);
+  errno = saved_errno;
+}
+
+// A fault the kernel raised repeats when the faulting instruction runs
+// again, under the previous action; one sent by a process is raised again.
+extern "C" void on_fault_signal(int sig, siginfo_t *info, void *) {
+  const int saved_errno = errno;
+  remove_unfinished();
+  sigaction(sig, &previous_actions[sig], nullptr);
+  if (info == nullptr || info->si_code <= 0) raise(sig);
   errno = saved_errno;
 }
 
@@ -179,6 +205,32 @@ int create_temp(const std::string &dir_and_name, std::string *temp, int *slot) {
   return -1;
 }
 
+// The kernel follows a link in a sticky world-writable folder (/tmp) only
+// when the link belongs to the one following it or to the folder's owner:
+// another user's link there could aim our write at any file we may write.
+// The same rule for every link on the way to the file; false, with why,
+// when one breaks it.
+bool links_may_be_followed(const std::string &shown, std::string path, std::string *error) {
+  for (int hops = 0; hops < 40; hops++) {
+    struct stat link {}, folder {};
+    if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return true;
+    std::string dir, name;
+    split(path, &dir, &name);
+    if (::stat(dir.c_str(), &folder) != 0) return true;  // the place's own checks report it
+    const bool sticky_shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+    if (sticky_shared && link.st_uid != ::geteuid() && link.st_uid != folder.st_uid) {
+      *error = shown + ": a link that another user made in a shared folder (" + path + "); it is not followed";
+      return false;
+    }
+    char target[PATH_MAX];
+    const ssize_t n = ::readlink(path.c_str(), target, sizeof target - 1);
+    if (n < 0) return true;
+    target[n] = '\0';
+    path = target[0] == '/' ? std::string(target) : (dir == "/" ? "" : dir) + "/" + target;
+  }
+  return true;
+}
+
 }  // namespace
 
 Located locate_output(const std::string &path, OutputPlace *place, std::string *error) {
@@ -218,6 +270,7 @@ Located locate_output(const std::string &path, OutputPlace *place, std::string *
     return resolve_dir(shown, dir, place, error) ? Located::ok : Located::failed;
   }
   const bool link = S_ISLNK(st.st_mode);
+  if (link && !links_may_be_followed(shown, path, error)) return Located::refused;
   if (::stat(path.c_str(), &st) != 0) {
     if (link && errno == ENOENT) {
       *error = shown + ": a link to a file that does not exist";
@@ -304,10 +357,19 @@ void remove_unfinished_outputs_on_signals() {
     if (sigismember(&set, sig) != 1) continue;
     struct sigaction old {};
     if (sigaction(sig, nullptr, &old) != 0) continue;
-    if ((old.sa_flags & SA_SIGINFO) || old.sa_handler != SIG_DFL) continue;  // handled or ignored already
+    const bool fault = is_fault(sig);
+    // Other handlers of ending signals end the program their own way; an
+    // ignored signal ends nothing.
+    if (!(old.sa_flags & SA_SIGINFO) && old.sa_handler == SIG_IGN) continue;
+    if (!fault && ((old.sa_flags & SA_SIGINFO) || old.sa_handler != SIG_DFL)) continue;
     previous_actions[sig] = old;
     struct sigaction sa {};
-    sa.sa_handler = on_ending_signal;
+    if (fault) {
+      sa.sa_sigaction = on_fault_signal;
+      sa.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    } else {
+      sa.sa_handler = on_ending_signal;
+    }
     sa.sa_mask = set;
     sigaction(sig, &sa, nullptr);
   }

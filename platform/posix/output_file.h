@@ -36,7 +36,9 @@ struct OutputPlace {
 enum class Located { ok, refused, failed };
 
 // Finds what `path` names. Refused: a directory where a file is wanted, a
-// link to nothing; failed: the place cannot be reached. Says why in `error`.
+// link to nothing, a link the kernel would not follow (another user's, in
+// a sticky world-writable folder not theirs); failed: the place cannot be
+// reached. Says why in `error`.
 Located locate_output(const std::string &path, OutputPlace *place, std::string *error);
 
 // True when two places are the same file (however they are spelled).
@@ -50,10 +52,12 @@ bool same_terminal(int a, int b);
 // removing) one beside it, a special file or descriptor by its permissions.
 bool can_write(const OutputPlace &place, std::string *error);
 
-// Makes ending signals that would kill the process without a handler remove
-// our unfinished files first; the signal then ends the process as before.
-// Done by the first OutputFile too; call it early where other code chains
-// signal handlers of its own. Idempotent.
+// Makes ending signals that would kill the process without a handler, and
+// faults (SIGSEGV, SIGBUS, SIGFPE, SIGILL, raised or sent) whatever handles
+// them, remove our unfinished files first; the signal then ends the process
+// as before. Call it before the first file is made (the probes of can_write
+// too), and before other code chains signal handlers of its own; done by
+// the first OutputFile as well. Idempotent.
 void remove_unfinished_outputs_on_signals();
 
 class OutputFile {

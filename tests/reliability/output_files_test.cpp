@@ -282,6 +282,16 @@ TEST(HostileOutputs, RunsAtTheSameTimeLeaveOneWholeFile) {
   }
 }
 
+// The address sanitizer answers faults itself, with its report and status.
+bool under_sanitizer_fault_handler(int sig) {
+#ifdef EGASCENE_UNDER_ASAN
+  return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL;
+#else
+  (void)sig;
+  return false;
+#endif
+}
+
 // Every signal that ends the tool, sent while its outputs are being
 // written: none of them is left, whole or partial. SIGINT and SIGTERM end
 // the run through its own shutdown (status 130); the others end it as
@@ -290,8 +300,9 @@ TEST(HostileOutputs, EveryEndingSignalRemovesTheUnfinishedOutputs) {
   // Some of these dump core by default: not into the build directory.
   const rlimit no_core{0, 0};
   ASSERT_EQ(setrlimit(RLIMIT_CORE, &no_core), 0);
-  const int signals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2,  SIGALRM,  SIGVTALRM,
-                         SIGPROF, SIGXCPU, SIGXFSZ, SIGIO,   SIGPWR,  SIGABRT, SIGRTMIN, SIGRTMAX};
+  // Faults too, sent by kill(2) as a crash reporter or a user may.
+  const int signals[] = {SIGHUP,  SIGINT,  SIGQUIT,  SIGTERM,  SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
+                         SIGXFSZ, SIGIO,   SIGPWR,   SIGABRT,  SIGRTMIN, SIGRTMAX, SIGSEGV, SIGBUS,   SIGFPE,  SIGILL};
   for (int sig : signals) {
     const std::string what = strsignal(sig);
     TempDir dir;
@@ -309,10 +320,48 @@ TEST(HostileOutputs, EveryEndingSignalRemovesTheUnfinishedOutputs) {
     if (sig == SIGINT || sig == SIGTERM) {
       EXPECT_TRUE(o.exited && o.status == 130) << what;
       EXPECT_EQ(o.err, "egascene-replay: interrupted\n") << what;
-    } else {
+    } else if (!under_sanitizer_fault_handler(sig)) {
       EXPECT_EQ(o.signal, sig) << what;
     }
     EXPECT_TRUE(listing(dir.path()).empty()) << what << ": left " << names(listing(dir.path()));
+  }
+}
+
+// Links in a sticky world-writable folder, as the kernel follows them: only
+// a link of the user's own or of the folder's owner. Another user's link
+// there is refused, and its target left as it was.
+TEST(HostileOutputs, LinksInASharedFolderFollowedAsTheKernelWould) {
+  if (geteuid() != 0) GTEST_SKIP() << "making another user's link takes root";
+  constexpr uid_t kOther = 65534;
+  const struct {
+    const char *rule;
+    mode_t folder_mode;
+    uid_t folder_owner, link_owner;
+    bool followed;
+  } cases[] = {
+      {"another user's link in a shared sticky folder is refused", 01777, 0, kOther, false},
+      {"a link of the user's own is followed", 01777, 0, 0, true},
+      {"a link of the folder's owner is followed", 01777, kOther, kOther, true},
+      {"a folder that is not sticky follows any link", 0777, 0, kOther, true},
+      {"a sticky folder that others cannot write follows any link", 01755, 0, kOther, true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.rule);
+    TempDir dir;
+    const std::string shared = dir.file("shared");
+    fs::create_directory(shared);
+    ASSERT_EQ(chmod(shared.c_str(), c.folder_mode), 0);
+    ASSERT_EQ(chown(shared.c_str(), c.folder_owner, 0), 0);
+    file(dir, "victim", "precious");
+    link(dir, dir.file("victim"), "shared/out");
+    ASSERT_EQ(lchown(dir.file("shared/out").c_str(), c.link_owner, c.link_owner), 0);
+    harness::ProcessResult r = replay({"--keys", kScript, "--trace", dir.file("shared/out")});
+    EXPECT_EQ(r.status, c.followed ? 0 : 2) << r.err;
+    EXPECT_EQ(harness::read_file(dir.file("victim")), c.followed ? reference().trace : "precious");
+    if (!c.followed) {
+      EXPECT_EQ(r.err, "egascene-replay: " + dir.file("shared/out") + ": a link that another user made in a shared folder (" +
+                           dir.file("shared/out") + "); it is not followed\n");
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 // byte, the trace egascene-replay writes for them, however the run ends;
 // bad scripts and outputs are refused before anything starts.
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -126,6 +127,39 @@ TEST_F(Session, CutShortKeepsTheFramesCompleted) {
     EXPECT_NE(first_line(recording).find(", " + std::to_string(frames) + " frames\n"), std::string::npos) << recording;
     EXPECT_EQ(replay_trace({"--keys-file", record}), live) << "signal " << sig;
     EXPECT_EQ(replay_trace({"--keys-file", keys, "--frames", std::to_string(frames)}), live) << "signal " << sig;
+  }
+}
+
+// The signals that end the run without its own shutdown, faults sent by
+// kill(2) among them: the unfinished files are removed first, then the
+// signal ends the program as it would have.
+TEST_F(Session, OtherEndingSignalsLeaveNoUnfinishedFile) {
+  const rlimit no_core{0, 0};
+  ASSERT_EQ(setrlimit(RLIMIT_CORE, &no_core), 0);
+  const std::string keys = write("long.keys", "Up wait:100000000\n");
+  auto unfinished = [&] {
+    std::vector<std::string> found;
+    for (const auto &e : fs::directory_iterator(dir.path()))
+      if (e.path().extension() == ".part") found.push_back(e.path().filename().string());
+    return found;
+  };
+  for (int sig : {SIGQUIT, SIGABRT, SIGUSR1, SIGSEGV, SIGBUS}) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      if (chdir(dir.path().c_str()) != 0) _exit(126);
+      harness::exec_with_env({EGASCENE_BINARY, "--play", keys, "--record", "r.keys", "--trace", "t.jsonl"},
+                             {"EGASCENE_DISPLAY=headless", "EGASCENE_FPS=500"});
+    }
+    for (int i = 0; i < 10000 && unfinished().empty(); i++) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_FALSE(unfinished().empty()) << strsignal(sig) << ": the run wrote nothing";
+    kill(pid, sig);
+    int status = 0;
+    waitpid(pid, &status, 0);
+#ifndef EGASCENE_UNDER_ASAN  // the address sanitizer answers faults with its own report and status
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << strsignal(sig) << ": status " << status;
+#endif
+    EXPECT_EQ(unfinished(), std::vector<std::string>{}) << strsignal(sig);
+    EXPECT_FALSE(fs::exists(dir.file("r.keys")) || fs::exists(dir.file("t.jsonl"))) << strsignal(sig);
   }
 }
 

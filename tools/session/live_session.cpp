@@ -13,6 +13,9 @@ namespace session {
 
 int LiveSession::prepare(const Setup &setup, std::string *error) {
   setup_ = setup;
+  // Before the first probe beside an output, and before any display installs
+  // its own handlers, which chain to these.
+  if (!setup.record.path.empty() || !setup.trace.path.empty()) posix::remove_unfinished_outputs_on_signals();
   if (!setup.play.path.empty()) {
     if (int status = replay::load_key_script_file(setup.play.path, &script_, error)) return status;
     play(script_.text, script_.frames, setup.then_quit);
@@ -24,8 +27,6 @@ int LiveSession::prepare(const Setup &setup, std::string *error) {
     log_ = std::make_unique<KeyLog>();
     record(log_.get());
   }
-  // Before any display installs its own handlers, which chain to these.
-  if (!setup.record.path.empty() || !setup.trace.path.empty()) posix::remove_unfinished_outputs_on_signals();
   active_ = !setup.play.path.empty() || !setup.record.path.empty() || !setup.trace.path.empty();
   return 0;
 }
