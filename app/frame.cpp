@@ -1,7 +1,7 @@
 #include <stdlib.h>
 
 #include "app/app.h"
-#include "platform/graph_services.h"
+#include "platform/graphics/services.h"
 #include "world/world.h"
 
 using namespace world;

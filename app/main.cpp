@@ -6,7 +6,7 @@
 
 #include "app/app.h"
 #include "input/input.h"
-#include "platform/graph_services.h"
+#include "platform/graphics/services.h"
 #include "render/render.h"
 #include "world/world.h"
 

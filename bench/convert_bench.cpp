@@ -14,7 +14,7 @@
 
 #include "bench/figures.h"
 #include "bench/scene.h"
-#include "platform/graph_hooks.h"
+#include "platform/graphics/hooks.h"
 #include "platform/host/display.h"
 #include "platform/host/host.h"
 #include "platform/window/page_pixels.h"

@@ -15,10 +15,10 @@
 #include "app/app.h"
 #include "bench/figures.h"
 #include "bench/scene.h"
-#include "platform/graph_hooks.h"
-#include "platform/graph_services.h"
+#include "platform/graphics/hooks.h"
+#include "platform/graphics/services.h"
 #include "platform/host/host.h"
-#include "platform/raster.h"
+#include "platform/graphics/raster.h"
 #include "world/variables.h"
 
 namespace {
@@ -27,7 +27,7 @@ constexpr int kFrames = 151;
 constexpr std::uint16_t kUp = 0x4800, kF1 = 0x3B00;
 
 struct Fill {
-  std::int16_t pts[2 * raster::kMaxPoints];
+  std::int16_t pts[2 * graph::raster::kMaxPoints];
   int n, fill, outline;
 };
 

@@ -10,8 +10,8 @@
 
 #include "bench/figures.h"
 #include "bench/scene.h"
-#include "platform/graph_services.h"
-#include "platform/raster.h"
+#include "platform/graphics/services.h"
+#include "platform/graphics/raster.h"
 
 namespace {
 
@@ -46,25 +46,25 @@ std::vector<Span> runs_of(const int16_t *pts) {
     std::vector<Span> spans;
     void span(int y, int x0, int x1) { spans.push_back({y, x0, x1}); }
   } recorder;
-  raster::fill_polygon(4, pts, recorder);
+  graph::raster::fill_polygon(4, pts, recorder);
   for (int i = 0; i < 4; i++) {
     int j = (i + 1) % 4;
-    raster::draw_line(pts[2 * i], pts[2 * i + 1], pts[2 * j], pts[2 * j + 1], recorder);
+    graph::raster::draw_line(pts[2 * i], pts[2 * i + 1], pts[2 * j], pts[2 * j + 1], recorder);
   }
   return recorder.spans;
 }
 
 // The pixels that fillpoly paints, fill and outline, each counted once.
 int64_t painted_pixels(const int16_t *pts) {
-  static uint8_t mask[raster::kWidth * raster::kHeight];
+  static uint8_t mask[graph::raster::kWidth * graph::raster::kHeight];
   std::memset(mask, 0, sizeof mask);
   struct Marker {
-    void span(int y, int x0, int x1) { std::memset(mask + y * raster::kWidth + x0, 1, x1 - x0 + 1); }
+    void span(int y, int x0, int x1) { std::memset(mask + y * graph::raster::kWidth + x0, 1, x1 - x0 + 1); }
   } marker;
-  raster::fill_polygon(4, pts, marker);
+  graph::raster::fill_polygon(4, pts, marker);
   for (int i = 0; i < 4; i++) {
     int j = (i + 1) % 4;
-    raster::draw_line(pts[2 * i], pts[2 * i + 1], pts[2 * j], pts[2 * j + 1], marker);
+    graph::raster::draw_line(pts[2 * i], pts[2 * i + 1], pts[2 * j], pts[2 * j + 1], marker);
   }
   int64_t n = 0;
   for (uint8_t m : mask) n += m;
@@ -74,9 +74,9 @@ int64_t painted_pixels(const int16_t *pts) {
 // The floor of a quad drawn run by run: the same runs written as the page
 // does (memset, one store for a single pixel), their places already known.
 void write_runs(const std::vector<Span> &runs) {
-  static uint8_t page[raster::kWidth * raster::kHeight];
+  static uint8_t page[graph::raster::kWidth * graph::raster::kHeight];
   for (const Span &s : runs) {
-    uint8_t *first = page + s.y * raster::kWidth + s.x0;
+    uint8_t *first = page + s.y * graph::raster::kWidth + s.x0;
     if (s.x0 == s.x1) {
       *first = 1;
     } else {

@@ -10,12 +10,12 @@
 
 #include "bench/figures.h"
 #include "bench/scene.h"
-#include "platform/graph_hooks.h"
+#include "platform/graphics/hooks.h"
 #include "platform/host/display.h"
 #include "platform/host/host.h"
-#include "tools/replay/recorder.h"
-#include "tools/session/key_log.h"
-#include "tools/session/key_session.h"
+#include "session/recorder.h"
+#include "session/key_log.h"
+#include "session/key_session.h"
 #include "world/world.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/graph_hooks.h"
+#include "platform/graphics/hooks.h"
 #include "platform/host/headless_display.h"
 #include "platform/host/host.h"
-#include "platform/program_main.h"
+#include "platform/runtime/program_main.h"
 
 namespace scene {
 namespace {

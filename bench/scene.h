@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/graph_hooks.h"
+#include "platform/graphics/hooks.h"
 
 namespace scene {
 

@@ -3,7 +3,7 @@
 // value. Characters and scan codes share one code space (';' acts as F1).
 #include "app/app.h"
 #include "input/input.h"
-#include "platform/keyboard.h"
+#include "platform/keyboard/services.h"
 #include "world/world.h"
 
 using namespace world;

@@ -1,6 +1,6 @@
 // Quads projected corner by corner, truncated into a 16-bit screen polygon and
 // filled when they face the camera. No depth sorting: later covers earlier.
-#include "platform/graph_services.h"
+#include "platform/graphics/services.h"
 #include "render/render.h"
 #include "world/world.h"
 

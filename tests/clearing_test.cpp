@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/graph_services.h"
+#include "platform/graphics/services.h"
 #include "platform/host/host.h"
 #include "tests/harness.h"
 

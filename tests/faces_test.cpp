@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/graph_services.h"
+#include "platform/graphics/services.h"
 #include "render/render.h"
 #include "tests/harness.h"
 #include "world/world.h"

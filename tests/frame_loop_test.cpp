@@ -5,11 +5,11 @@
 #include <memory>
 
 #include "app/app.h"
-#include "platform/graph_hooks.h"
-#include "platform/graph_services.h"
+#include "platform/graphics/hooks.h"
+#include "platform/graphics/services.h"
 #include "platform/host/headless_display.h"
-#include "platform/program_main.h"
-#include "platform/pc_keys.h"
+#include "platform/runtime/program_main.h"
+#include "platform/keyboard/key_policy.h"
 #include "tests/harness.h"
 #include "world/world.h"
 
@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, AngleWrap,
 TEST(FrameLoop, CameraIsPlacedBeforeTheAngleIsWrapped) {
   float viewpointx[4], view_direction[4];
   run_frames(3, [&](int frame) {
-    if (frame == 1) host::type_key(pc_keys::kF1);
+    if (frame == 1) host::type_key(keys::kF1);
     if (frame >= 2) {
       viewpointx[frame - 1] = world::viewpointx;
       view_direction[frame - 1] = world::view_direction;
@@ -96,7 +96,7 @@ TEST(FrameLoop, ViewAngleBelowZeroIsProjectedWith628ThenWithZero) {
   run_frames(3, [&](int frame) {
     if (frame == 1) {
       world::view_angle = 0;
-      host::type_key(pc_keys::function_key(2));  // orbit back: -0.2
+      host::type_key(keys::function_key(2));  // orbit back: -0.2
     }
     if (frame >= 2) {
       sr1[frame - 1] = world::sr1;
@@ -118,7 +118,7 @@ class ShutdownWitness : public graph::Hooks {
   int frame = 0, fills_in_esc_frame = 0;
   void on_show(int, bool flip) override {
     if (!flip) return;
-    if (++frame == 3) host::type_key(pc_keys::kEsc);
+    if (++frame == 3) host::type_key(keys::kEsc);
   }
   void on_fill(const int16_t *, int, int, int) override {
     if (frame == 3) fills_in_esc_frame++;

@@ -5,8 +5,8 @@
 #include <functional>
 #include <vector>
 
-#include "platform/graph_hooks.h"
-#include "platform/graph_services.h"
+#include "platform/graphics/hooks.h"
+#include "platform/graphics/services.h"
 #include "platform/host/host.h"
 #include "tests/harness.h"
 

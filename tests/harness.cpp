@@ -15,9 +15,9 @@
 #include <stdexcept>
 
 #include "input/input.h"
-#include "platform/graph_services.h"
+#include "platform/graphics/services.h"
 #include "platform/host/headless_display.h"
-#include "platform/program_main.h"
+#include "platform/runtime/program_main.h"
 #include "world/world.h"
 
 

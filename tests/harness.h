@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/graph_hooks.h"
+#include "platform/graphics/hooks.h"
 #include "platform/host/host.h"
 #include "tests/exec_with_env.h"
 #include "world/world.h"

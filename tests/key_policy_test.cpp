@@ -5,13 +5,13 @@
 
 #include <string>
 
-#include "platform/key_read.h"
-#include "platform/pc_keys.h"
+#include "platform/keyboard/read_rule.h"
+#include "platform/keyboard/key_policy.h"
 
 namespace {
 
-using pc_keys::Place;
-using pc_keys::Press;
+using keys::Place;
+using keys::Press;
 
 // USB numbers of places the table uses that the policy does not name.
 constexpr auto at(int usb) { return static_cast<Place>(usb); }
@@ -34,10 +34,10 @@ struct Case {
 
 void PrintTo(const Case &c, std::ostream *os) { *os << c.rule; }
 
-pc_keys::Modifiers mods_of(const char *m) {
+keys::Modifiers mods_of(const char *m) {
   std::string s = m;
   auto has = [&s](char c) { return s.find(c) != std::string::npos; };
-  return pc_keys::Modifiers{has('S'), has('C'), has('A'), has('G')};
+  return keys::Modifiers{has('S'), has('C'), has('A'), has('G')};
 }
 
 constexpr auto W = Press::word, Ch = Press::character, None = Press::nothing, Foreign = Press::foreign,
@@ -124,7 +124,7 @@ class KeyPolicy : public testing::TestWithParam<Case> {};
 
 TEST_P(KeyPolicy, GivesTheStoredWord) {
   const Case &c = GetParam();
-  const Press p = pc_keys::press(c.place, mods_of(c.mods), c.ch);
+  const Press p = keys::press(c.place, mods_of(c.mods), c.ch);
   EXPECT_EQ(p.kind, c.kind);
   EXPECT_EQ(p.value, c.word) << std::hex << "0x" << p.value;
   EXPECT_EQ(p.chord, c.chord);
@@ -141,17 +141,17 @@ INSTANTIATE_TEST_SUITE_P(Table, KeyPolicy, testing::ValuesIn(kCases),
 TEST(KeyPlaces, MatchTheUsKeyboard) {
   const char *letters = "abcdefghijklmnopqrstuvwxyz", *digits = "1234567890";
   for (int i = 0; letters[i]; i++)
-    EXPECT_EQ(pc_keys::scan_code(at(0x04 + i)), pc_keys::scan_code_for_char(letters[i])) << letters[i];
+    EXPECT_EQ(keys::scan_code(at(0x04 + i)), keys::scan_code_for_char(letters[i])) << letters[i];
   for (int i = 0; digits[i]; i++)
-    EXPECT_EQ(pc_keys::scan_code(at(0x1E + i)), pc_keys::scan_code_for_char(digits[i])) << digits[i];
+    EXPECT_EQ(keys::scan_code(at(0x1E + i)), keys::scan_code_for_char(digits[i])) << digits[i];
   const char *punctuation = "-=[]\\";  // then 0x32, the ISO key that a US keyboard has as backslash
   for (int i = 0; punctuation[i]; i++)
-    EXPECT_EQ(pc_keys::scan_code(at(0x2D + i)), pc_keys::scan_code_for_char(punctuation[i])) << punctuation[i];
-  EXPECT_EQ(pc_keys::scan_code(at(0x32)), pc_keys::scan_code_for_char('\\'));
+    EXPECT_EQ(keys::scan_code(at(0x2D + i)), keys::scan_code_for_char(punctuation[i])) << punctuation[i];
+  EXPECT_EQ(keys::scan_code(at(0x32)), keys::scan_code_for_char('\\'));
   const char *rest = ";'`,./";
   for (int i = 0; rest[i]; i++)
-    EXPECT_EQ(pc_keys::scan_code(at(0x33 + i)), pc_keys::scan_code_for_char(rest[i])) << rest[i];
-  EXPECT_EQ(pc_keys::scan_code(Place::space), pc_keys::scan_code_for_char(' '));
+    EXPECT_EQ(keys::scan_code(at(0x33 + i)), keys::scan_code_for_char(rest[i])) << rest[i];
+  EXPECT_EQ(keys::scan_code(Place::space), keys::scan_code_for_char(' '));
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "platform/key_read.h"
-#include "platform/keyboard.h"
-#include "platform/pc_keys.h"
+#include "platform/keyboard/read_rule.h"
+#include "platform/keyboard/services.h"
+#include "platform/keyboard/key_policy.h"
 #include "tests/harness.h"
 #include "world/world.h"
 
@@ -29,7 +29,7 @@ TEST_F(KeyboardBuffer, HoldsFifteenWordsOldestFirstAndDropsTheRest) {
 }
 
 TEST_F(KeyboardBuffer, ReadyTestLeavesTheKeyQueued) {
-  host::type_key(pc_keys::kLeft);
+  host::type_key(keys::kLeft);
   EXPECT_NE(bioskey(1), 0);
   EXPECT_NE(bioskey(1), 0);
   EXPECT_EQ(bioskey(0), 0x4B00);
@@ -111,9 +111,9 @@ TEST(PcKeys, UsLayoutKeyWords) {
   } cases[] = {{';', 0x273B}, {'H', 0x2348}, {'h', 0x2368}, {' ', 0x3920}, {0x1B, 0x011B}, {'<', 0x333C},
                {'?', 0x353F}, {'@', 0x0340}, {'=', 0x0D3D}, {'>', 0x343E}, {'A', 0x1E41}, {'\r', 0x1C0D},
                {'~', 0x297E}, {0x03, 0x2E03}};
-  for (const auto &c : cases) EXPECT_EQ(pc_keys::key_word_for_char(c.c), c.word) << c.c;
-  EXPECT_EQ(pc_keys::function_key(1), 0x3B00);
-  EXPECT_EQ(pc_keys::function_key(10), 0x4400);
+  for (const auto &c : cases) EXPECT_EQ(keys::key_word_for_char(c.c), c.word) << c.c;
+  EXPECT_EQ(keys::function_key(1), 0x3B00);
+  EXPECT_EQ(keys::function_key(10), 0x4400);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Plain reference definitions of the line and fill rules of platform/raster.h:
+// Plain reference definitions of the line and fill rules of platform/graphics/raster.h:
 // pixel by pixel, in 64-bit arithmetic, with no clipping tricks. Slow on
 // purpose; shared by the raster tests and the raster fuzz target.
 #pragma once

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/raster.h"
+#include "platform/graphics/raster.h"
 #include "tests/raster_reference.h"
 
 namespace {
 
-constexpr int W = raster::kWidth, H = raster::kHeight;
+constexpr int W = graph::raster::kWidth, H = graph::raster::kHeight;
 
 struct Mask {
   std::vector<uint8_t> px = std::vector<uint8_t>(W * H, 0);
@@ -38,13 +38,13 @@ struct Mask {
 
 Mask fill(std::vector<int16_t> pts) {
   Mask m;
-  raster::fill_polygon(static_cast<int>(pts.size() / 2), pts.data(), m);
+  graph::raster::fill_polygon(static_cast<int>(pts.size() / 2), pts.data(), m);
   return m;
 }
 
 Mask line(int x1, int y1, int x2, int y2) {
   Mask m;
-  raster::draw_line(x1, y1, x2, y2, m);
+  graph::raster::draw_line(x1, y1, x2, y2, m);
   return m;
 }
 
@@ -144,7 +144,7 @@ TEST(Line, CrossingASideOfThePageMatchesTheReference) {
           int b1 = side < 2 ? 170 : 320, b2 = b1 + across;
           int x1 = side < 2 ? a1 : b1, y1 = side < 2 ? b1 : a1;
           int x2 = side < 2 ? a2 : b2, y2 = side < 2 ? b2 : a2;
-          raster::draw_line(x1, y1, x2, y2, got);
+          graph::raster::draw_line(x1, y1, x2, y2, got);
           raster_reference::line(x1, y1, x2, y2, want.px.data());
           // Only the line's box is compared and cleared again.
           int x_lo = std::max(0, std::min(x1, x2)), x_hi = std::min(W - 1, std::max(x1, x2));
@@ -172,7 +172,7 @@ TEST(Line, FlatLinesOfOneTwoAndThreeRunsMatchTheReference) {
     for (int length = 4; length <= 90; length++) {
       for (int rise : {-3, -2, -1, 1, 2, 3}) {
         int x2 = x1 + length, y1 = 100, y2 = y1 + rise;
-        raster::draw_line(x1, y1, x2, y2, got);
+        graph::raster::draw_line(x1, y1, x2, y2, got);
         raster_reference::line(x1, y1, x2, y2, want.px.data());
         for (int y = std::min(y1, y2); y <= std::max(y1, y2); y++) {
           for (int x = std::max(0, x1); x <= std::min(W - 1, x2); x++) {
@@ -246,7 +246,7 @@ TEST(Fill, RandomPolygonsMatchTheReference) {
   std::mt19937 rng(11);
   for (const Case &c : cases) {
     for (int i = 0; i < 40; i++) {
-      int n = c.corners ? c.corners : pick(rng, 3, raster::kMaxPoints);
+      int n = c.corners ? c.corners : pick(rng, 3, graph::raster::kMaxPoints);
       std::vector<int16_t> pts(2 * n);
       for (int k = 0; k < n; k++) {
         pts[2 * k] = pick(rng, c.spread.x_lo, c.spread.x_hi);

@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/graph_services.h"
+#include "platform/graphics/services.h"
 #include "platform/host/display.h"
 #include "tests/harness.h"
 #include "tests/lone_program.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "input/input.h"
-#include "platform/pc_keys.h"
+#include "platform/keyboard/key_policy.h"
 #include "tests/harness.h"
 #include "world/world.h"
 
@@ -14,8 +14,8 @@ namespace {
 using namespace world;
 using harness::press;
 
-constexpr uint16_t kUp = pc_keys::kUp, kDown = pc_keys::kDown, kLeft = pc_keys::kLeft,
-                   kRight = pc_keys::kRight;
+constexpr uint16_t kUp = keys::kUp, kDown = keys::kDown, kLeft = keys::kLeft,
+                   kRight = keys::kRight;
 
 // Start-up done (rotation constants set), the world as at the first frame.
 class Steering : public testing::Test {

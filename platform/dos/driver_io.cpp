@@ -1,10 +1,10 @@
 // The driver file through DOS calls. The program asks for the current
 // directory, the only one looked in.
-#include "platform/driver_io.h"
+#include "platform/graphics/driver_io.h"
 
 #include "platform/dos/bios.h"
 
-int driver_io::open(const char *, const char *name) {
+int graph::driver_io::open(const char *, const char *name) {
   int handle = bios::dos_open_read(name);
   if (handle < 0) return kNoFile;
   if (bios::dos_is_device((uint16_t)handle)) {  // NUL, CON and the like
@@ -14,8 +14,8 @@ int driver_io::open(const char *, const char *name) {
   return handle;
 }
 
-int32_t driver_io::read(int handle, char *buffer, uint32_t count) {
+int32_t graph::driver_io::read(int handle, char *buffer, uint32_t count) {
   return bios::dos_read((uint16_t)handle, buffer, (uint16_t)(count < 0xFFFF ? count : 0xFFFF));
 }
 
-void driver_io::close(int handle) { bios::dos_close((uint16_t)handle); }
+void graph::driver_io::close(int handle) { bios::dos_close((uint16_t)handle); }

@@ -2,7 +2,7 @@
 // functions 1 and 0). Nothing here waits: a key is taken only after function
 // 1 has seen one.
 #include "platform/dos/bios.h"
-#include "platform/keyboard.h"
+#include "platform/keyboard/services.h"
 
 int kbhit(void) {
   uint16_t word;

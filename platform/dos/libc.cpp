@@ -6,7 +6,7 @@
 #include <stdint.h>
 
 #include "platform/dos/bios.h"
-#include "platform/trig.h"
+#include "platform/runtime/trig.h"
 
 namespace {
 
@@ -82,8 +82,8 @@ int printf(const char *format, ...) {
 
 [[noreturn]] void exit(int status) { bios::dos_exit((uint8_t)status); }
 
-double sin(double x) { return trig::sine(x); }
-double cos(double x) { return trig::cosine(x); }
+double sin(double x) { return runtime::sine(x); }
+double cos(double x) { return runtime::cosine(x); }
 
 // Written with string instructions so that the compiler cannot turn them back
 // into calls of themselves. The 32-bit address form counts with ECX.

@@ -3,9 +3,9 @@
 // the graphics controller's set/reset and bit mask.
 #include "platform/dos/bios.h"
 #include "platform/dos/screen.h"
-#include "platform/graph_core.h"
-#include "platform/graph_services.h"
-#include "platform/surface.h"
+#include "platform/graphics/core.h"
+#include "platform/graphics/services.h"
+#include "platform/graphics/surface.h"
 
 namespace {
 
@@ -90,25 +90,25 @@ void wait_for_retrace() {
 
 }  // namespace
 
-bool surface::detect() {
+bool graph::surface::detect() {
   if (!bios::has_ega_or_vga()) return false;
   d.text_mode = bios::video_mode();
   return true;
 }
 
 // Setting the mode also puts page 0 on the screen.
-void surface::enter_mode() {
+void graph::surface::enter_mode() {
   bios::set_video_mode(kGraphicsMode);
   d.in_graphics = true;
 }
 
-void surface::leave() {
+void graph::surface::leave() {
   if (!d.in_graphics) return;
   d.in_graphics = false;
   bios::set_video_mode(d.text_mode);
 }
 
-void surface::clear(int page, int y_first, int y_last, int x_first, int x_last) {
+void graph::surface::clear(int page, int y_first, int y_last, int x_first, int x_last) {
   prepare_planes(0);
   uint16_t base = screen::page_offset((int16_t)page);
   if (x_first == 0 && x_last == kWidth - 1) {  // whole rows are one block
@@ -119,7 +119,7 @@ void surface::clear(int page, int y_first, int y_last, int x_first, int x_last) 
   for (int y = y_first; y <= y_last; y++) write_span(base, y, x_first, x_last);
 }
 
-void surface::clear_rows(int page, int y_first, int y_last, const int16_t *first, const int16_t *last) {
+void graph::surface::clear_rows(int page, int y_first, int y_last, const int16_t *first, const int16_t *last) {
   prepare_planes(0);
   uint16_t base = screen::page_offset((int16_t)page);
   for (int y = y_first; y <= y_last; y++) {
@@ -127,13 +127,13 @@ void surface::clear_rows(int page, int y_first, int y_last, const int16_t *first
   }
 }
 
-void surface::show(int page) {
+void graph::surface::show(int page) {
   bios::show_video_page((uint8_t)page);
   if (d.paced) wait_for_retrace();
 }
 
-void line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) { graph_core::line<Planes>(x1, y1, x2, y2); }
-void fillpoly(int16_t numpoints, const int16_t *polypoints) { graph_core::fillpoly<Planes>(numpoints, polypoints); }
+void line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) { graph::core::line<Planes>(x1, y1, x2, y2); }
+void fillpoly(int16_t numpoints, const int16_t *polypoints) { graph::core::fillpoly<Planes>(numpoints, polypoints); }
 
 namespace screen {
 

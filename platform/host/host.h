@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "platform/host/display.h"
-#include "platform/key_buffer.h"
+#include "platform/keyboard/buffer.h"
 
 namespace host {
 

@@ -2,14 +2,14 @@
 // fill as keys are typed. The first key-service call of a frame lets the
 // display deliver what has arrived; every call ends the program when a quit
 // was asked for. The buffer is read as the BIOS reads its own
-// (platform/key_read.h).
+// (platform/keyboard/read_rule.h).
 #include <csignal>
 
-#include "platform/graph_hooks.h"
+#include "platform/graphics/hooks.h"
 #include "platform/host/host.h"
-#include "platform/key_read.h"
-#include "platform/keyboard.h"
-#include "platform/pc_keys.h"
+#include "platform/keyboard/read_rule.h"
+#include "platform/keyboard/services.h"
+#include "platform/keyboard/key_policy.h"
 
 namespace host {
 namespace {
@@ -65,7 +65,7 @@ bool next_word(std::uint16_t *word) {
 
 bool type_key(std::uint16_t word) {
   if (!live_keys_held) return put(word);
-  if (word == pc_keys::kEsc) request_quit();
+  if (word == keys::kEsc) request_quit();
   return true;
 }
 bool type_script_key(std::uint16_t word) { return put(word); }

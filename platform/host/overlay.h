@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "platform/host/frame_gate.h"
-#include "platform/key_buffer.h"
+#include "platform/keyboard/buffer.h"
 
 namespace host::overlay {
 

@@ -5,15 +5,15 @@
 #include <cstring>
 #include <string>
 
-#include "platform/graph_core.h"
-#include "platform/graph_services.h"
+#include "platform/graphics/core.h"
+#include "platform/graphics/services.h"
 #include "platform/host/host.h"
-#include "platform/surface.h"
+#include "platform/graphics/surface.h"
 
 namespace host {
 namespace {
 
-static_assert(kWidth == surface::kWidth && kHeight == surface::kHeight);
+static_assert(kWidth == graph::surface::kWidth && kHeight == graph::surface::kHeight);
 
 alignas(64) std::uint8_t pages[2][kPageBytes];
 std::unique_ptr<Display> display;
@@ -104,7 +104,7 @@ void end_if_quit_requested() {
 using namespace host;
 
 // The first back-end that really starts is the adapter, unless one is forced.
-bool surface::detect() {
+bool graph::surface::detect() {
   if (forced) {
     std::string why;
     display = opened(std::move(forced), &why);
@@ -117,15 +117,15 @@ bool surface::detect() {
 }
 
 // The pages are memory: there is no mode to switch.
-void surface::enter_mode() {}
+void graph::surface::enter_mode() {}
 
-void surface::leave() {
+void graph::surface::leave() {
   if (!display) return;
   display->close();
   display.reset();
 }
 
-void surface::clear(int page, int y_first, int y_last, int x_first, int x_last) {
+void graph::surface::clear(int page, int y_first, int y_last, int x_first, int x_last) {
   std::uint8_t *row = pages[page] + y_first * kWidth;
   std::size_t rows = static_cast<std::size_t>(y_last - y_first + 1);
   if (x_first == 0 && x_last == kWidth - 1) {  // whole rows are one block
@@ -135,7 +135,7 @@ void surface::clear(int page, int y_first, int y_last, int x_first, int x_last) 
   for (; rows; rows--, row += kWidth) std::memset(row + x_first, 0, static_cast<std::size_t>(x_last - x_first + 1));
 }
 
-void surface::clear_rows(int page, int y_first, int y_last, const int16_t *first, const int16_t *last) {
+void graph::surface::clear_rows(int page, int y_first, int y_last, const int16_t *first, const int16_t *last) {
   for (int y = y_first; y <= y_last; y++) {
     if (first[y] > last[y]) continue;
     fill_run(pages[page] + y * kWidth + first[y], 0, static_cast<std::size_t>(last[y] - first[y] + 1));
@@ -143,10 +143,10 @@ void surface::clear_rows(int page, int y_first, int y_last, const int16_t *first
 }
 
 // The place where back-ends pace; a requested quit ends the program here.
-void surface::show(int page) {
+void graph::surface::show(int page) {
   if (display) display->show(pages[page]);
   end_if_quit_requested();
 }
 
-void line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) { graph_core::line<Pages>(x1, y1, x2, y2); }
-void fillpoly(int16_t numpoints, const int16_t *polypoints) { graph_core::fillpoly<Pages>(numpoints, polypoints); }
+void line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) { graph::core::line<Pages>(x1, y1, x2, y2); }
+void fillpoly(int16_t numpoints, const int16_t *polypoints) { graph::core::fillpoly<Pages>(numpoints, polypoints); }

@@ -1,6 +1,6 @@
 #include "platform/host/study.h"
 
-#include "platform/graph_hooks.h"
+#include "platform/graphics/hooks.h"
 #include "platform/host/host.h"
 
 namespace host {

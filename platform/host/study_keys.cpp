@@ -2,8 +2,8 @@
 
 namespace host {
 
-StudyAction study_action(pc_keys::Place place, const pc_keys::Modifiers &m) {
-  using pc_keys::Place;
+StudyAction study_action(keys::Place place, const keys::Modifiers &m) {
+  using keys::Place;
   const bool shift_only = m.shift && !m.ctrl && !m.alt && !m.alt_graph;
   switch (place) {
     case Place::pause: return m.ctrl ? StudyAction::none : StudyAction::pause;

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "platform/host/frame_gate.h"
-#include "platform/pc_keys.h"
+#include "platform/keyboard/key_policy.h"
 
 namespace host {
 
@@ -16,7 +16,7 @@ enum class StudyAction : std::uint8_t { none, pause, step, slower, faster, overl
 // Pause or Alt+F11: pause; Scroll Lock or Alt+F12: one frame; Ctrl+F11 and
 // Ctrl+F12: the pace halved and doubled; Shift+F11: the overlay shown or
 // hidden. Ctrl+Pause stays the break key.
-StudyAction study_action(pc_keys::Place place, const pc_keys::Modifiers &m);
+StudyAction study_action(keys::Place place, const keys::Modifiers &m);
 
 // The frame gate's key for an action; false for none and the overlay, which
 // are the display's own.

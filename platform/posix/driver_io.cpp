@@ -1,6 +1,6 @@
 // The driver file through POSIX calls, and the search beyond the current
 // folder that the start-ups ask for.
-#include "platform/driver_io.h"
+#include "platform/graphics/driver_io.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -34,13 +34,13 @@ bool absent(const std::string &path) {
 int open_path(const std::string &path) {
   // Non-blocking, so that a FIFO in its place cannot stall the start.
   int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return driver_io::kNoFile;
+  if (fd < 0) return graph::driver_io::kNoFile;
   struct stat st {};
   int result = fd;
   if (::fstat(fd, &st) != 0) {
-    result = driver_io::kFailed;
+    result = graph::driver_io::kFailed;
   } else if (!S_ISREG(st.st_mode)) {
-    result = driver_io::kNoFile;
+    result = graph::driver_io::kNoFile;
   }
   if (result < 0) ::close(fd);
   return result;
@@ -64,7 +64,7 @@ int open_beyond_current(const char *name) {
   const char *roles[] = {" (the program's folder)", " (its data folder)"};
   for (std::size_t i = 0; i < folders.size(); i++) where += (i + 1 < folders.size() ? ", " : " or ") + folders[i] + roles[i];
   std::fprintf(stderr, "%s: %s is in none of %s\n", g_program, name, where.c_str());
-  return driver_io::kNoFile;
+  return graph::driver_io::kNoFile;
 }
 
 }  // namespace
@@ -79,13 +79,13 @@ std::vector<std::string> driver_search::folders_beyond_current() {
   return {folder.string(), (folder / EGASCENE_DATA_FROM_PROGRAM).lexically_normal().string()};
 }
 
-int driver_io::open(const char *directory, const char *name) {
+int graph::driver_io::open(const char *directory, const char *name) {
   const std::string path = joined(directory, name);
   if (g_program && directory[0] == 0 && absent(path)) return open_beyond_current(name);
   return open_path(path);
 }
 
-int32_t driver_io::read(int handle, char *buffer, uint32_t count) {
+int32_t graph::driver_io::read(int handle, char *buffer, uint32_t count) {
   ssize_t n;
   do {
     n = ::read(handle, buffer, count);
@@ -93,4 +93,4 @@ int32_t driver_io::read(int handle, char *buffer, uint32_t count) {
   return static_cast<int32_t>(n);
 }
 
-void driver_io::close(int handle) { ::close(handle); }
+void graph::driver_io::close(int handle) { ::close(handle); }

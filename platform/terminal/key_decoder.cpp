@@ -1,6 +1,6 @@
 #include "platform/terminal/key_decoder.h"
 
-#include "platform/pc_keys.h"
+#include "platform/keyboard/key_policy.h"
 
 namespace terminal {
 namespace {
@@ -20,16 +20,16 @@ bool is_final(std::uint8_t b) { return b >= 0x40 && b <= 0x7E; }
 // The keys named by a final letter, in CSI and SS3 sequences alike.
 std::uint16_t letter_key(std::uint8_t final_byte) {
   switch (final_byte) {
-    case 'A': return pc_keys::kUp;
-    case 'B': return pc_keys::kDown;
-    case 'C': return pc_keys::kRight;
-    case 'D': return pc_keys::kLeft;
-    case 'H': return pc_keys::kHome;
-    case 'F': return pc_keys::kEnd;
-    case 'P': return pc_keys::function_key(1);
-    case 'Q': return pc_keys::function_key(2);
-    case 'R': return pc_keys::function_key(3);
-    case 'S': return pc_keys::function_key(4);
+    case 'A': return keys::kUp;
+    case 'B': return keys::kDown;
+    case 'C': return keys::kRight;
+    case 'D': return keys::kLeft;
+    case 'H': return keys::kHome;
+    case 'F': return keys::kEnd;
+    case 'P': return keys::function_key(1);
+    case 'Q': return keys::function_key(2);
+    case 'R': return keys::function_key(3);
+    case 'S': return keys::function_key(4);
     case 'Z': return 0x0F00;  // Shift+Tab
     default: return 0;
   }
@@ -40,14 +40,14 @@ std::uint16_t letter_key(std::uint8_t final_byte) {
 // (study_key).
 std::uint16_t tilde_key(int n) {
   switch (n) {
-    case 1: case 7: return pc_keys::kHome;
-    case 2: return pc_keys::kIns;
-    case 3: return pc_keys::kDel;
-    case 4: case 8: return pc_keys::kEnd;
-    case 5: return pc_keys::kPgUp;
-    case 6: return pc_keys::kPgDn;
-    case 11: case 12: case 13: case 14: case 15: return pc_keys::function_key(n - 10);
-    case 17: case 18: case 19: case 20: case 21: return pc_keys::function_key(n - 11);
+    case 1: case 7: return keys::kHome;
+    case 2: return keys::kIns;
+    case 3: return keys::kDel;
+    case 4: case 8: return keys::kEnd;
+    case 5: return keys::kPgUp;
+    case 6: return keys::kPgDn;
+    case 11: case 12: case 13: case 14: case 15: return keys::function_key(n - 10);
+    case 17: case 18: case 19: case 20: case 21: return keys::function_key(n - 11);
     default: return 0;
   }
 }
@@ -60,9 +60,9 @@ std::uint16_t tilde_key(int n) {
 host::StudyAction study_key(int n, int modifier, bool alt) {
   if (n != 23 && n != 24) return host::StudyAction::none;
   const int bits = modifier > 1 ? modifier - 1 : 0;
-  const pc_keys::Modifiers m{(bits & 1) != 0, (bits & 4) != 0, alt || (bits & 2) != 0, false};
+  const keys::Modifiers m{(bits & 1) != 0, (bits & 4) != 0, alt || (bits & 2) != 0, false};
   if (!m.shift && !m.ctrl) return n == 23 ? host::StudyAction::pause : host::StudyAction::step;
-  return host::study_action(n == 23 ? pc_keys::Place::f11 : pc_keys::Place::f12, m);
+  return host::study_action(n == 23 ? keys::Place::f11 : keys::Place::f12, m);
 }
 
 // A letter key carries at most its modifier: no parameter, one, or xterm's
@@ -121,7 +121,7 @@ DecodedKey decode_csi(const std::uint8_t *b, std::size_t n, bool settled) {
   // The Linux console's F1 to F5: ESC [ [ A to ESC [ [ E.
   if (n >= 3 && b[2] == '[') {
     if (n == 3) return settled ? DecodedKey{3, 0} : wait_for_more;
-    std::uint16_t word = (b[3] >= 'A' && b[3] <= 'E') ? pc_keys::function_key(b[3] - 'A' + 1) : 0;
+    std::uint16_t word = (b[3] >= 'A' && b[3] <= 'E') ? keys::function_key(b[3] - 'A' + 1) : 0;
     return {4, word};
   }
   std::size_t i = 2;
@@ -165,7 +165,7 @@ DecodedKey decode_ss3(const std::uint8_t *b, std::size_t n, bool settled) {
     if (!settled) return wait_for_more;
     return n == 2 ? DecodedKey{2, 0x1800} : DecodedKey{n, 0};  // Alt+O
   }
-  if (b[i] == 'M') return {i + 1, pc_keys::kEnter};
+  if (b[i] == 'M') return {i + 1, keys::kEnter};
   return {i + 1, is_final(b[i]) ? letter_key(b[i]) : std::uint16_t{0}};
 }
 
@@ -174,8 +174,8 @@ DecodedKey decode_ss3(const std::uint8_t *b, std::size_t n, bool settled) {
 // Alt+letter and Alt+digit have words of their own; other Alt keys none.
 std::uint16_t typed_key(std::uint8_t c, bool alt) {
   if (alt && c < 0x20) return 0;  // Ctrl and Alt together
-  pc_keys::Press p = pc_keys::press(pc_keys::Place::none, pc_keys::Modifiers{false, false, alt, false}, c);
-  return p.kind == pc_keys::Press::word || p.kind == pc_keys::Press::character ? p.value : 0;
+  keys::Press p = keys::press(keys::Place::none, keys::Modifiers{false, false, alt, false}, c);
+  return p.kind == keys::Press::word || p.kind == keys::Press::character ? p.value : 0;
 }
 
 std::uint16_t alt_key(std::uint8_t c) { return typed_key(c, true); }
@@ -204,14 +204,14 @@ DecodedKey decode_string(const std::uint8_t *b, std::size_t n, bool settled) {
 }
 
 DecodedKey decode_escape(const std::uint8_t *b, std::size_t n, bool settled) {
-  if (n == 1) return settled ? DecodedKey{1, pc_keys::kEsc} : wait_for_more;
+  if (n == 1) return settled ? DecodedKey{1, keys::kEsc} : wait_for_more;
   switch (b[1]) {
     case '[': return decode_csi(b, n, settled);
     case 'O': return decode_ss3(b, n, settled);
     case kEscByte: {
       // ESC ESC [ ... is Alt with a cursor or function key (dropped); any
       // other ESC ESC is the Esc key followed by what comes next.
-      if (n == 2) return settled ? DecodedKey{1, pc_keys::kEsc} : wait_for_more;
+      if (n == 2) return settled ? DecodedKey{1, keys::kEsc} : wait_for_more;
       if (b[2] == '[' || b[2] == 'O') {
         DecodedKey inner = decode_escape(b + 1, n - 1, settled);
         if (inner.length == 0) return wait_for_more;
@@ -219,7 +219,7 @@ DecodedKey decode_escape(const std::uint8_t *b, std::size_t n, bool settled) {
         const bool plain = inner.study == host::StudyAction::pause || inner.study == host::StudyAction::step;
         return DecodedKey{inner.length + 1, 0, plain ? inner.study : host::StudyAction::none};
       }
-      return {1, pc_keys::kEsc};
+      return {1, keys::kEsc};
     }
     default:
       if (is_string_introducer(b[1])) return decode_string(b, n, settled);
@@ -243,7 +243,7 @@ DecodedKey decode_key(const std::uint8_t *bytes, std::size_t n, bool settled) {
   std::uint8_t c = bytes[0];
   if (c == kEscByte) return decode_escape(bytes, n, settled);
   if (c == 0x00) return {1, 0x0300};                // Ctrl+2 (Ctrl+@)
-  if (c == 0x7F) return {1, pc_keys::kBackspace};   // what terminals send for Backspace
+  if (c == 0x7F) return {1, keys::kBackspace};   // what terminals send for Backspace
   if (c < 0x80) return {1, typed_key(c, false)};
   // A character beyond ASCII: no key of a US keyboard types it. Taken whole
   // and dropped.

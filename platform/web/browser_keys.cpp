@@ -5,8 +5,8 @@
 namespace web {
 namespace {
 
-using pc_keys::Place;
-using pc_keys::Press;
+using keys::Place;
+using keys::Press;
 
 struct Code {
   const char *name;
@@ -46,11 +46,11 @@ KeyDown key_down(const char *code, std::uint32_t code_point, unsigned modifiers)
   const KeyDown browsers{-1, false};
   const Place place = place_of(code);
   if (modifiers & kMeta) return browsers;
-  const pc_keys::Modifiers m{(modifiers & kShift) != 0, (modifiers & kCtrl) != 0, (modifiers & kAlt) != 0,
+  const keys::Modifiers m{(modifiers & kShift) != 0, (modifiers & kCtrl) != 0, (modifiers & kAlt) != 0,
                              (modifiers & kAltGraph) != 0};
   if (host::StudyAction a = host::study_action(place, m); a != host::StudyAction::none) return {-1, true, a};
   if (place == Place::f11 || place == Place::f12) return browsers;
-  const Press p = pc_keys::press(place, m, pc_keys::cp437_char(code_point));
+  const Press p = keys::press(place, m, keys::cp437_char(code_point));
   switch (p.kind) {
     case Press::word: return {p.value, !p.chord};
     case Press::character: return p.value ? KeyDown{p.value, true} : browsers;  // dead keys, characters CP437 lacks

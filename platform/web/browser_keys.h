@@ -1,12 +1,12 @@
 // Browser key presses to PC key words, by the PC key policy
-// (platform/pc_keys.h): the page passes each keydown's KeyboardEvent.code
+// (platform/keyboard/key_policy.h): the page passes each keydown's KeyboardEvent.code
 // (the key's place), the character its key text types, and the modifiers.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/host/study_keys.h"
-#include "platform/pc_keys.h"
+#include "platform/keyboard/key_policy.h"
 
 namespace web {
 
@@ -14,7 +14,7 @@ namespace web {
 constexpr unsigned kShift = 1, kCtrl = 2, kAlt = 4, kAltGraph = 8, kMeta = 16, kRepeat = 32;
 
 // The place a KeyboardEvent.code names; none for a code not known here.
-pc_keys::Place place_of(const char *code);
+keys::Place place_of(const char *code);
 
 struct KeyDown {
   int word;           // the word for the buffer, -1 for none

@@ -17,7 +17,7 @@ mergeInto(LibraryManager.library, {
     });
   },
   web_close: function () { Module.egasceneClose(); },
-  // The recording of the run that is ending (tools/session/web_session.cpp).
+  // The recording of the run that is ending (session/web_session.cpp).
   web_session_recorded: function (text, length) {
     if (Module.egasceneRecorded) Module.egasceneRecorded(UTF8ToString(text, length));
   },

@@ -3,13 +3,13 @@
 // (sin 2.5, for one, the camera's yaw after ten F2); these give the host's
 // doubles, so every build computes the same frames. The compiler may merge a
 // sine and cosine of one angle into sincos, so that is covered too.
-#include "platform/trig.h"
+#include "platform/runtime/trig.h"
 
 extern "C" {
-double sin(double x) { return trig::sine(x); }
-double cos(double x) { return trig::cosine(x); }
+double sin(double x) { return runtime::sine(x); }
+double cos(double x) { return runtime::cosine(x); }
 void sincos(double x, double *s, double *c) {
-  *s = trig::sine(x);
-  *c = trig::cosine(x);
+  *s = runtime::sine(x);
+  *c = runtime::cosine(x);
 }
 }

@@ -5,11 +5,11 @@
 namespace window {
 namespace {
 
-using pc_keys::Place;
-using pc_keys::Press;
+using keys::Place;
+using keys::Press;
 
-pc_keys::Modifiers modifiers_of(std::uint16_t mod) {
-  return pc_keys::Modifiers{(mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0, (mod & KMOD_LALT) != 0,
+keys::Modifiers modifiers_of(std::uint16_t mod) {
+  return keys::Modifiers{(mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0, (mod & KMOD_LALT) != 0,
                             (mod & (KMOD_RALT | KMOD_MODE)) != 0};
 }
 
@@ -19,7 +19,7 @@ Place place_of(SDL_Scancode sc) { return sc > 0 && sc < 0x100 ? static_cast<Plac
 // The character of a key (unshifted, in the user's layout), as code page 437.
 std::uint8_t key_character(SDL_Keycode key) {
   bool character = (key & SDLK_SCANCODE_MASK) == 0 && key >= 0x20 && key != 0x7F;
-  return character ? pc_keys::cp437_char(static_cast<std::uint32_t>(key)) : 0;
+  return character ? keys::cp437_char(static_cast<std::uint32_t>(key)) : 0;
 }
 
 // Decodes one UTF-8 code point at `s`, moving `s` past it; 0xFFFD for a
@@ -38,7 +38,7 @@ std::uint32_t next_code_point(const unsigned char *&s) {
 }
 
 // The study tools' keys (platform/host/study_keys.h), as window actions.
-Action study_action(SDL_Scancode sc, const pc_keys::Modifiers &m) {
+Action study_action(SDL_Scancode sc, const keys::Modifiers &m) {
   switch (host::study_action(place_of(sc), m)) {
     case host::StudyAction::pause: return Action::pause;
     case host::StudyAction::step: return Action::step;
@@ -56,7 +56,7 @@ Typed KeyReader::key_down(const SDL_Keysym &key, bool repeat) {
   Typed t;
   pending_ = Place::none;
   swallow_text_ = false;
-  const pc_keys::Modifiers m = modifiers_of(key.mod);
+  const keys::Modifiers m = modifiers_of(key.mod);
   const SDL_Scancode sc = key.scancode;
 
   if (Action a = study_action(sc, m); a != Action::none) {
@@ -82,7 +82,7 @@ Typed KeyReader::key_down(const SDL_Keysym &key, bool repeat) {
     return t;
   }
   const std::uint8_t ch = key_character(key.sym);
-  const Press p = pc_keys::press(place_of(sc), m, ch);
+  const Press p = keys::press(place_of(sc), m, ch);
   switch (p.kind) {
     case Press::character: pending_ = place_of(sc); return t;  // the character follows as text
     case Press::word: t.add(p.value); break;
@@ -104,9 +104,9 @@ Typed KeyReader::text(const char *utf8) {
   // the US keys that type it.
   const unsigned char *s = reinterpret_cast<const unsigned char *>(utf8);
   while (*s) {
-    std::uint8_t c = pc_keys::cp437_char(next_code_point(s));
+    std::uint8_t c = keys::cp437_char(next_code_point(s));
     if (c == 0) continue;
-    const Press p = pc_keys::press(pending_, pc_keys::Modifiers{}, c);
+    const Press p = keys::press(pending_, keys::Modifiers{}, c);
     pending_ = Place::none;
     if (p.kind == Press::character) t.add(p.value);
   }

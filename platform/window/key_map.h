@@ -1,4 +1,4 @@
-// Window key presses to PC key words, by the PC key policy (platform/pc_keys.h):
+// Window key presses to PC key words, by the PC key policy (platform/keyboard/key_policy.h):
 // SDL's scancodes name the keys' places, and a key that types a character
 // reports the press first and the character in a text event after it. The
 // window's own keys never become key words.
@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "platform/pc_keys.h"
+#include "platform/keyboard/key_policy.h"
 
 namespace window {
 
@@ -46,7 +46,7 @@ class KeyReader {
   Typed text(const char *utf8);
 
  private:
-  pc_keys::Place pending_ = pc_keys::Place::none;  // the key whose text is due
+  keys::Place pending_ = keys::Place::none;  // the key whose text is due
   bool swallow_text_ = false;                      // the key's text is not a character here
 };
 

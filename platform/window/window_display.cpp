@@ -27,8 +27,17 @@
 #include "platform/window/render_choice.h"
 #include "platform/window/window_study.h"
 
-namespace host {
+namespace window {
 namespace {
+
+using host::Display;
+using host::FrameGate;
+using host::kHeight;
+using host::kPageBytes;
+using host::kWidth;
+using host::Pacer;
+using host::quit_requested;
+using host::request_quit;
 
 // SDL falls back to drivers that draw nowhere (offscreen, dummy) or that take
 // over the whole console; only a desktop's own windowing counts as a display.
@@ -563,9 +572,13 @@ void WindowDisplay::restore_title() {
 }
 
 }  // namespace
+}  // namespace window
+
+namespace host {
 
 std::unique_ptr<Display> open_window_display(std::string *why) {
-  return opened(std::make_unique<WindowDisplay>(
+  using window::setting;
+  return opened(std::make_unique<window::WindowDisplay>(
                     Pacer::fps_from_environment(),
                     setting("EGASCENE_SCALE", window::filter_named, "even or nearest", "even"),
                     setting("EGASCENE_RENDER", window::wanted_named, "auto, gpu or cpu", "auto")),

@@ -10,7 +10,7 @@
 #include "platform/host/display.h"
 #include "tests/harness.h"
 #include "tools/egascene/options.h"
-#include "tools/replay/key_script.h"
+#include "session/key_script.h"
 
 namespace {
 

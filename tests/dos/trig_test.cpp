@@ -10,7 +10,7 @@
 #include <set>
 #include <vector>
 
-#include "platform/trig.h"
+#include "platform/runtime/trig.h"
 
 namespace {
 
@@ -42,12 +42,12 @@ TEST(DosTrig, EqualsHostLibmOnEveryAngleTheProgramUses) {
   ASSERT_GT(angles.size(), 100u);  // the walk really ran
   for (float a : angles) {
     double x = a;
-    EXPECT_EQ(trig::sine(x), std::sin(x)) << std::hexfloat << x;
-    EXPECT_EQ(trig::cosine(x), std::cos(x)) << std::hexfloat << x;
+    EXPECT_EQ(runtime::sine(x), std::sin(x)) << std::hexfloat << x;
+    EXPECT_EQ(runtime::cosine(x), std::cos(x)) << std::hexfloat << x;
   }
   for (double x : {0.17453, -0.17453}) {  // the rotation constants
-    EXPECT_EQ(trig::sine(x), std::sin(x));
-    EXPECT_EQ(trig::cosine(x), std::cos(x));
+    EXPECT_EQ(runtime::sine(x), std::sin(x));
+    EXPECT_EQ(runtime::cosine(x), std::cos(x));
   }
 }
 
@@ -71,11 +71,11 @@ TEST(DosTrig, CorrectlyRoundedWhereAnExtendedReferenceDecides) {
     double x = i % 2 ? wide(random) : near(random);
     double expected;
     if (decided_rounding(sinl(x), &expected)) {
-      EXPECT_EQ(trig::sine(x), expected) << std::hexfloat << x;
+      EXPECT_EQ(runtime::sine(x), expected) << std::hexfloat << x;
       checked++;
     }
     if (decided_rounding(cosl(x), &expected)) {
-      EXPECT_EQ(trig::cosine(x), expected) << std::hexfloat << x;
+      EXPECT_EQ(runtime::cosine(x), expected) << std::hexfloat << x;
       checked++;
     }
   }
@@ -91,23 +91,23 @@ TEST(DosTrig, NearMultiplesOfHalfPiAndAtTheEdges) {
       for (int u = 0; u < (ulps < 0 ? -ulps : ulps); u++) y = std::nextafter(y, ulps < 0 ? -INFINITY : INFINITY);
       double expected;
       if (decided_rounding(sinl(y), &expected)) {
-        EXPECT_EQ(trig::sine(y), expected) << std::hexfloat << y;
+        EXPECT_EQ(runtime::sine(y), expected) << std::hexfloat << y;
       }
       if (decided_rounding(cosl(y), &expected)) {
-        EXPECT_EQ(trig::cosine(y), expected) << std::hexfloat << y;
+        EXPECT_EQ(runtime::cosine(y), expected) << std::hexfloat << y;
       }
     }
   }
-  EXPECT_TRUE(std::signbit(trig::sine(-0.0)));
-  EXPECT_EQ(trig::sine(0x1p-30), 0x1p-30);
-  EXPECT_EQ(trig::cosine(0x1p-30), 1.0);
-  EXPECT_TRUE(std::isnan(trig::sine(INFINITY)));
-  EXPECT_TRUE(std::isnan(trig::cosine(-INFINITY)));
-  EXPECT_TRUE(std::isnan(trig::sine(NAN)));
+  EXPECT_TRUE(std::signbit(runtime::sine(-0.0)));
+  EXPECT_EQ(runtime::sine(0x1p-30), 0x1p-30);
+  EXPECT_EQ(runtime::cosine(0x1p-30), 1.0);
+  EXPECT_TRUE(std::isnan(runtime::sine(INFINITY)));
+  EXPECT_TRUE(std::isnan(runtime::cosine(-INFINITY)));
+  EXPECT_TRUE(std::isnan(runtime::sine(NAN)));
   // Beyond the accurate range the result is still a sine: within [-1, 1].
   for (double x : {1e7, -3e12, 1e300}) {
-    EXPECT_LE(std::fabs(trig::sine(x)), 1.0);
-    EXPECT_LE(std::fabs(trig::cosine(x)), 1.0);
+    EXPECT_LE(std::fabs(runtime::sine(x)), 1.0);
+    EXPECT_LE(std::fabs(runtime::cosine(x)), 1.0);
   }
 }
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "tools/replay/key_script.h"
+#include "session/key_script.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/raster.h"
+#include "platform/graphics/raster.h"
 
 namespace reference_calls {  // raster_reference.cpp
 void fill(const int16_t *pts, int n, uint8_t *px);
@@ -17,7 +17,7 @@ void line(int x1, int y1, int x2, int y2, uint8_t *px);
 
 namespace {
 
-constexpr int W = raster::kWidth, H = raster::kHeight;
+constexpr int W = graph::raster::kWidth, H = graph::raster::kHeight;
 
 struct MaskSink {
   uint8_t *px;
@@ -47,14 +47,14 @@ void compare(const char *what, const int16_t *pts, int n) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   int n = static_cast<int>(size / 4);
   if (n < 3) return 0;
-  if (n > raster::kMaxPoints) n = raster::kMaxPoints;
-  int16_t pts[2 * raster::kMaxPoints];
+  if (n > graph::raster::kMaxPoints) n = graph::raster::kMaxPoints;
+  int16_t pts[2 * graph::raster::kMaxPoints];
   for (int i = 0; i < 2 * n; i++) pts[i] = static_cast<int16_t>(data[2 * i] | data[2 * i + 1] << 8);
 
   std::memset(got, 0, sizeof got);
   std::memset(want, 0, sizeof want);
   MaskSink sink{got};
-  raster::fill_polygon(n, pts, sink);
+  graph::raster::fill_polygon(n, pts, sink);
   reference_calls::fill(pts, n, want);
   compare("fill", pts, n);
 
@@ -64,11 +64,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     int x1 = pts[2 * i], y1 = pts[2 * i + 1], x2 = pts[2 * j], y2 = pts[2 * j + 1];
     std::memset(got, 0, sizeof got);
     std::memset(want, 0, sizeof want);
-    raster::draw_line(x1, y1, x2, y2, sink);
+    graph::raster::draw_line(x1, y1, x2, y2, sink);
     reference_calls::line(x1, y1, x2, y2, want);
     compare("line", pts + 2 * i, 2);
     std::memset(got, 0, sizeof got);
-    raster::draw_line(x2, y2, x1, y1, sink);
+    graph::raster::draw_line(x2, y2, x1, y1, sink);
     compare("reversed line", pts + 2 * i, 2);
   }
   return 0;

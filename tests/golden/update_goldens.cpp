@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/program_main.h"
+#include "platform/runtime/program_main.h"
 #include "tests/golden/golden_run.h"
 #include "tests/harness.h"
 

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "platform/graph_hooks.h"
-#include "platform/graph_services.h"
-#include "platform/program_main.h"
+#include "platform/graphics/hooks.h"
+#include "platform/graphics/services.h"
+#include "platform/runtime/program_main.h"
 #include "tests/harness.h"
 
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/host/host.h"
-#include "platform/pc_keys.h"
+#include "platform/keyboard/key_policy.h"
 #include "tests/harness.h"
 #include "tests/reliability/frame_runner.h"
 
@@ -53,7 +53,7 @@ Counts run(FrameHook &hook) {
 // A million steering keys at once: 15 of them act, one per frame, exactly as
 // if only 15 had been typed.
 TEST(KeyFlood, MillionKeysAtOnceKeepFifteen) {
-  const std::vector<std::uint16_t> steering = {pc_keys::kUp, pc_keys::kLeft, pc_keys::kF1, pc_keys::function_key(5)};
+  const std::vector<std::uint16_t> steering = {keys::kUp, keys::kLeft, keys::kF1, keys::function_key(5)};
   Typist flood(steering, kMillion, 1);
   Counts flooded = run(flood);
   harness::WorldState after_flood = harness::capture_world();
@@ -75,7 +75,7 @@ TEST(KeyFlood, MillionKeysAtOnceKeepFifteen) {
 // full, one word is taken and one kept per frame, and the pictures' work is
 // that of a run without any key.
 TEST(KeyFlood, MillionKeysBeforeEveryFrameCostNothingExtra) {
-  const std::vector<std::uint16_t> idle = {pc_keys::kSpace, 0x4100, 0x4400, 0x2368, 0x2E80, 0x00FF, 0x00E0, 0x0000};
+  const std::vector<std::uint16_t> idle = {keys::kSpace, 0x4100, 0x4400, 0x2368, 0x2E80, 0x00FF, 0x00E0, 0x0000};
   Typist flood(idle, kMillion, 0);
   Counts flooded = run(flood);
   Typist none(idle, 0, 0);

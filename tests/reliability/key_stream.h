@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <random>
 
-#include "platform/key_read.h"
-#include "platform/pc_keys.h"
+#include "platform/keyboard/read_rule.h"
+#include "platform/keyboard/key_policy.h"
 
 namespace reliability {
 
@@ -36,10 +36,10 @@ class KeyStream {
     static constexpr std::uint8_t kCodes[] = {32, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 72, 75, 77, 80};
     int kind = pick(100);
     if (kind < 30) return static_cast<std::uint16_t>(kCodes[pick(sizeof kCodes)] << 8);  // F1, arrows, ...
-    if (kind < 55) return pc_keys::key_word_for_char(kCodes[pick(sizeof kCodes)]);     // ; < = ... H K M P
+    if (kind < 55) return keys::key_word_for_char(kCodes[pick(sizeof kCodes)]);     // ; < = ... H K M P
     if (kind < 70) {                                                                    // lower case, digits, ...
       std::uint8_t c = static_cast<std::uint8_t>(0x21 + pick(0x7F - 0x21));
-      return pc_keys::key_word_for_char(c);
+      return keys::key_word_for_char(c);
     }
     if (kind < 85) return not_esc(static_cast<std::uint16_t>(pick(256) << 8 | (128 + pick(128))));  // 128 to 255
     if (kind < 90) return 0;                                                                         // the zero word
@@ -51,7 +51,7 @@ class KeyStream {
   static std::uint16_t not_esc(std::uint16_t w) {
     std::int32_t read = keys::read_word(w);
     int code = read < 0 ? 0 : (read & 0xFF) ? (read & 0xFF) : read >> 8;
-    return code == 27 ? pc_keys::kSpace : w;
+    return code == 27 ? keys::kSpace : w;
   }
 
   std::mt19937 rng_;

@@ -9,17 +9,17 @@
 #include <memory>
 #include <string>
 
-#include "platform/graph_hooks.h"
-#include "platform/graph_services.h"
+#include "platform/graphics/hooks.h"
+#include "platform/graphics/services.h"
 #include "platform/host/host.h"
 #include "platform/host/overlay.h"
 #include "platform/host/study.h"
-#include "platform/pc_keys.h"
-#include "platform/program_main.h"
+#include "platform/keyboard/key_policy.h"
+#include "platform/runtime/program_main.h"
 #include "tests/harness.h"
 #include "tests/reliability/alloc_counter.h"
-#include "tools/session/live_session.h"
-#include "tools/study/overlay_builder.h"
+#include "session/live_session.h"
+#include "study/overlay_builder.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ class StudyingDisplay : public host::Display {
       default: break;
     }
     // A burst now and then, past what the buffer holds.
-    const std::uint16_t words[] = {pc_keys::kUp, pc_keys::kLeft, pc_keys::kF1, pc_keys::kDown, pc_keys::kRight};
+    const std::uint16_t words[] = {keys::kUp, keys::kLeft, keys::kF1, keys::kDown, keys::kRight};
     const int count = frame % 41 == 0 ? 20 : frame % 3 == 0 ? 1 : 0;
     for (int i = 0; i < count; i++) seen_->beeps += study_.type(&words[(frame + i) % 5], 1) ? 1 : 0;
     while (study_.release_time() == host::Study::Clock::time_point::max()) {

@@ -11,16 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/graph_hooks.h"
-#include "platform/graph_services.h"
+#include "platform/graphics/hooks.h"
+#include "platform/graphics/services.h"
 #include "platform/host/headless_display.h"
 #include "platform/host/host.h"
-#include "platform/pc_keys.h"
-#include "platform/program_main.h"
+#include "platform/keyboard/key_policy.h"
+#include "platform/runtime/program_main.h"
 #include "tests/harness.h"
-#include "tools/replay/key_script.h"
-#include "tools/session/key_log.h"
-#include "tools/session/key_session.h"
+#include "session/key_script.h"
+#include "session/key_log.h"
+#include "session/key_session.h"
 
 namespace {
 
@@ -39,9 +39,9 @@ class TypingDisplay : public host::Display {
   void type_some() {
     // Steering keys and their characters, a key that does nothing, words
     // passed over (F11, a chord the older keyboard lacks), a grey key.
-    static const std::uint16_t kWords[] = {pc_keys::kUp,    pc_keys::kDown,  pc_keys::kLeft, pc_keys::kRight,
-                                           pc_keys::kF1,    0x3F00,          0x2348,         0x324D,
-                                           pc_keys::kSpace, 0x8500,          0x48F0,         0x4BE0};
+    static const std::uint16_t kWords[] = {keys::kUp,    keys::kDown,  keys::kLeft, keys::kRight,
+                                           keys::kF1,    0x3F00,          0x2348,         0x324D,
+                                           keys::kSpace, 0x8500,          0x48F0,         0x4BE0};
     const unsigned roll = random_() % 10;
     const int count = roll < 6 ? 0 : roll < 9 ? 1 + static_cast<int>(random_() % 3) : 10 + static_cast<int>(random_() % 15);
     for (int i = 0; i < count; i++) host::type_key(kWords[random_() % std::size(kWords)]);

@@ -1,6 +1,6 @@
 // The recording's key script: what it writes for the keys typed, and that
 // the replay tool's parser reads back exactly the keys of every frame.
-#include "tools/session/key_log.h"
+#include "session/key_log.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/pc_keys.h"
-#include "tools/replay/key_script.h"
+#include "platform/keyboard/key_policy.h"
+#include "session/key_script.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ std::map<std::int64_t, FrameKeys> frames_typed(const std::vector<Typed> &typed, 
   return frames;
 }
 
-constexpr std::uint16_t kUp = pc_keys::kUp, kLeft = pc_keys::kLeft, kF1 = pc_keys::kF1;
+constexpr std::uint16_t kUp = keys::kUp, kLeft = keys::kLeft, kF1 = keys::kF1;
 constexpr std::uint16_t kHash = 0x0423;  // '#'
 
 struct Written {
@@ -120,7 +120,7 @@ TEST(KeyLog, LinesStayShortAndNoneBeginsWithHash) {
 // Random sessions: bursts over the buffer's size, passed-over and raw words,
 // keys on neighbouring and distant frames, keys after the end.
 TEST(KeyLog, EveryFrameReadsBackWithItsKeys) {
-  const std::uint16_t words[] = {kUp, kLeft, kF1, pc_keys::kEsc, kHash, 0x1A7B, 0x1B7D, 0x8500, 0x48E0, 0x0000,
+  const std::uint16_t words[] = {kUp, kLeft, kF1, keys::kEsc, kHash, 0x1A7B, 0x1B7D, 0x8500, 0x48E0, 0x0000,
                                  0x2A2A, 0x3920, 0x2368, 0xE00D, 0x0E08};
   std::mt19937 random(7);
   for (int run = 0; run < 200; run++) {
@@ -174,8 +174,8 @@ TEST(KeyName, EveryWordReadsBackAsItself) {
     ASSERT_TRUE(replay::key_word_for_name(name.text, &read)) << name.text;
     ASSERT_EQ(read, w) << name.text;
   }
-  EXPECT_STREQ(replay::key_name(pc_keys::kEsc).text, "Esc");
-  EXPECT_STREQ(replay::key_name(pc_keys::function_key(10)).text, "F10");
+  EXPECT_STREQ(replay::key_name(keys::kEsc).text, "Esc");
+  EXPECT_STREQ(replay::key_name(keys::function_key(10)).text, "F10");
   EXPECT_STREQ(replay::key_name(0x2E63).text, "c");
   EXPECT_STREQ(replay::key_name(0x0063).text, "0x0063");  // 'c' without its scan code is no typed 'c'
 }

@@ -1,6 +1,6 @@
 // The overlay's map: each object where it belongs, for the start and for a
 // cursor driven far off with the camera turned back at it.
-#include "tools/study/map.h"
+#include "study/map.h"
 
 #include <gtest/gtest.h>
 #include <math.h>

@@ -1,13 +1,13 @@
 // The overlay's text for a known state: the platform's status, and the
 // world's values with their units, after the program ran with known keys.
-#include "tools/study/overlay_builder.h"
+#include "study/overlay_builder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/pc_keys.h"
+#include "platform/keyboard/key_policy.h"
 #include "tests/harness.h"
 
 namespace {
@@ -34,8 +34,8 @@ TEST(OverlayText, WorldValuesWithTheirUnitsAfterKnownKeys) {
   // all typed before frame 1 and taken one a frame.
   harness::run_frames(8, [](int frame) {
     if (frame != 1) return;
-    for (std::uint16_t w : {pc_keys::kUp, pc_keys::kUp, pc_keys::kUp, pc_keys::kLeft, pc_keys::function_key(5),
-                            pc_keys::function_key(3)})
+    for (std::uint16_t w : {keys::kUp, keys::kUp, keys::kUp, keys::kLeft, keys::function_key(5),
+                            keys::function_key(3)})
       host::type_key(w);
   });
   const std::string text = built(Status{});

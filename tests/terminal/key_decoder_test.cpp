@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/pc_keys.h"
+#include "platform/keyboard/key_policy.h"
 
 namespace {
 
@@ -45,17 +45,17 @@ const KeyCase kCases[] = {
     {"EscEscWaits", E + E, false, 0, 0},
     {"EscThenEsc", E + E, true, 1, 0x011B},
     // Cursor keys: xterm and VT (CSI), application mode (SS3), with modifiers ignored.
-    {"CsiUp", E + "[A", false, 3, pc_keys::kUp},
-    {"CsiDown", E + "[B", false, 3, pc_keys::kDown},
-    {"CsiRight", E + "[C", false, 3, pc_keys::kRight},
-    {"CsiLeft", E + "[D", false, 3, pc_keys::kLeft},
-    {"CsiLeftThenMore", E + "[Dk", false, 3, pc_keys::kLeft},
-    {"Ss3Up", E + "OA", false, 3, pc_keys::kUp},
-    {"Ss3Left", E + "OD", false, 3, pc_keys::kLeft},
-    {"CtrlRight", E + "[1;5C", false, 6, pc_keys::kRight},
-    {"CsiHome", E + "[H", false, 3, pc_keys::kHome},
-    {"CsiEnd", E + "[F", false, 3, pc_keys::kEnd},
-    {"Ss3KeypadEnter", E + "OM", false, 3, pc_keys::kEnter},
+    {"CsiUp", E + "[A", false, 3, keys::kUp},
+    {"CsiDown", E + "[B", false, 3, keys::kDown},
+    {"CsiRight", E + "[C", false, 3, keys::kRight},
+    {"CsiLeft", E + "[D", false, 3, keys::kLeft},
+    {"CsiLeftThenMore", E + "[Dk", false, 3, keys::kLeft},
+    {"Ss3Up", E + "OA", false, 3, keys::kUp},
+    {"Ss3Left", E + "OD", false, 3, keys::kLeft},
+    {"CtrlRight", E + "[1;5C", false, 6, keys::kRight},
+    {"CsiHome", E + "[H", false, 3, keys::kHome},
+    {"CsiEnd", E + "[F", false, 3, keys::kEnd},
+    {"Ss3KeypadEnter", E + "OM", false, 3, keys::kEnter},
     {"ShiftTab", E + "[Z", false, 3, 0x0F00},
     // Function keys: SS3 P-S (xterm), CSI n~ (VT220, tmux, rxvt), CSI [A-[E (Linux console).
     {"Ss3F1", E + "OP", false, 3, 0x3B00},
@@ -67,13 +67,13 @@ const KeyCase kCases[] = {
     {"VtF10", E + "[21~", false, 5, 0x4400},
     {"ConsoleF1", E + "[[A", false, 4, 0x3B00},
     {"ConsoleF5", E + "[[E", false, 4, 0x3F00},
-    {"VtHome", E + "[1~", false, 4, pc_keys::kHome},
-    {"RxvtHome", E + "[7~", false, 4, pc_keys::kHome},
-    {"VtIns", E + "[2~", false, 4, pc_keys::kIns},
-    {"VtDel", E + "[3~", false, 4, pc_keys::kDel},
-    {"VtEnd", E + "[4~", false, 4, pc_keys::kEnd},
-    {"VtPgUp", E + "[5~", false, 4, pc_keys::kPgUp},
-    {"VtPgDn", E + "[6~", false, 4, pc_keys::kPgDn},
+    {"VtHome", E + "[1~", false, 4, keys::kHome},
+    {"RxvtHome", E + "[7~", false, 4, keys::kHome},
+    {"VtIns", E + "[2~", false, 4, keys::kIns},
+    {"VtDel", E + "[3~", false, 4, keys::kDel},
+    {"VtEnd", E + "[4~", false, 4, keys::kEnd},
+    {"VtPgUp", E + "[5~", false, 4, keys::kPgUp},
+    {"VtPgDn", E + "[6~", false, 4, keys::kPgDn},
     {"ModifiedF5", E + "[15;5~", false, 7, 0x3F00},
     // F11 and F12 are the study tools' keys, never words.
     {"F11Pauses", E + "[23~", false, 5, 0, host::StudyAction::pause},
@@ -102,7 +102,7 @@ const KeyCase kCases[] = {
     {"RxvtCtrlShiftF12Faster", E + "[24@", false, 5, 0, host::StudyAction::faster},
     {"RxvtShiftF12Dropped", E + "[24$", false, 5, 0},
     {"RxvtAltShiftF11Dropped", E + E + "[23$", false, 6, 0},
-    {"RxvtShiftDelIsDel", E + "[3$", false, 4, pc_keys::kDel},
+    {"RxvtShiftDelIsDel", E + "[3$", false, 4, keys::kDel},
     {"RxvtCtrlF5IsF5", E + "[15^", false, 5, 0x3F00},
     // Unfinished sequences wait; once the wait is over they are Alt keys, never Esc.
     {"CsiWaits", E + "[", false, 0, 0},
@@ -134,7 +134,7 @@ const KeyCase kCases[] = {
     {"CursorPositionReportRowOne", E + "[1;40R", false, 7, 0},
     {"CursorPositionReportAtOrigin", E + "[1;1R", false, 6, 0},
     {"ShiftF3IsStillF3", E + "[1;2R", false, 6, 0x3D00},
-    {"MetaCtrlUpIsStillUp", E + "[1;16A", false, 7, pc_keys::kUp},
+    {"MetaCtrlUpIsStillUp", E + "[1;16A", false, 7, keys::kUp},
     {"PlainF3", E + "[R", false, 3, 0x3D00},
     {"ThreeParameterLetter", E + "[1;5;2A", false, 8, 0},
     {"SubParameterLetter", E + "[1:5A", false, 6, 0},
@@ -196,7 +196,7 @@ std::vector<std::uint16_t> words_of(const std::string &bytes, bool settled) {
 TEST(KeyDecoderStream, KeysAroundRepliesAllArrive) {
   const std::string burst = "a" + E + "[12;40R" + E + "[A" + E + "]11;rgb:0000/0000/0000\a" + ";" + E + "[?62;22c" +
                             E + "P!|00000000" + E + "\\" + E + "OP" + E + "]2;unterminated" + E;
-  const std::vector<std::uint16_t> expected = {0x1E61, pc_keys::kUp, 0x273B, 0x3B00, pc_keys::kEsc};
+  const std::vector<std::uint16_t> expected = {0x1E61, keys::kUp, 0x273B, 0x3B00, keys::kEsc};
   EXPECT_EQ(words_of(burst, true), expected);
 }
 
@@ -247,12 +247,12 @@ const std::string kEveryKind = "k" + E + "[A" + E + "[1;5C" + E + "OP" + E + "OM
 TEST(KeyInputStream, KeysCutByAReadAreTheUncutKeys) {
   using host::StudyAction;
   auto key = [](std::uint16_t word) { return Taken{word, StudyAction::none}; };
-  const std::vector<Taken> whole = {key(0x256B),         key(pc_keys::kUp),     key(pc_keys::kRight),
-                                    key(0x3B00),         key(pc_keys::kEnter),  key(0x3F00),
+  const std::vector<Taken> whole = {key(0x256B),         key(keys::kUp),     key(keys::kRight),
+                                    key(0x3B00),         key(keys::kEnter),  key(0x3F00),
                                     {0, StudyAction::pause}, {0, StudyAction::step}, {0, StudyAction::overlay},
                                     key(0x3C00),         {0, StudyAction::pause}, key(0x2400),
-                                    key(pc_keys::kEsc),  key(0x2D00),           key(pc_keys::kBackspace),
-                                    key(0x2368),         key(pc_keys::kEsc)};
+                                    key(keys::kEsc),  key(0x2D00),           key(keys::kBackspace),
+                                    key(0x2368),         key(keys::kEsc)};
   ASSERT_EQ(keys_read_in(kEveryKind, {}), whole);
   for (std::size_t cut = 1; cut < kEveryKind.size(); cut++)
     EXPECT_EQ(keys_read_in(kEveryKind, {cut}), whole) << "cut after byte " << cut;
@@ -280,9 +280,9 @@ TEST(KeyInputStream, KeysAcrossTheFullBufferAreTheUncutKeys) {
     std::vector<Taken> keys;
   } cases[] = {
       {"HomeAfter254Bytes", repeat("x", full - 2) + E + "[H",
-       then(std::vector<Taken>(full - 2, x), {pc_keys::kHome, host::StudyAction::none})},
+       then(std::vector<Taken>(full - 2, x), {keys::kHome, host::StudyAction::none})},
       {"EscAtTheLastByte", repeat("x", full - 1) + E + "[A",
-       then(std::vector<Taken>(full - 1, x), {pc_keys::kUp, host::StudyAction::none})},
+       then(std::vector<Taken>(full - 1, x), {keys::kUp, host::StudyAction::none})},
       {"SixtyF12", repeat(E + "[24~", 60), std::vector<Taken>(60, {0, host::StudyAction::step})},
   };
   for (const auto &c : cases) EXPECT_EQ(keys_read_in(c.stream, {c.stream.size()}), c.keys) << c.name;

@@ -10,7 +10,7 @@
 
 namespace {
 
-using pc_keys::Place;
+using keys::Place;
 
 struct PlaceCase {
   const char *code;

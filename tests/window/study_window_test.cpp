@@ -15,9 +15,9 @@
 #include <string>
 #include <thread>
 
-#include "platform/pc_keys.h"
+#include "platform/keyboard/key_policy.h"
 #include "platform/window/overlay_panel.h"
-#include "tools/replay/key_script.h"
+#include "session/key_script.h"
 #include "tests/window/x_session.h"
 
 namespace {
@@ -35,7 +35,7 @@ void settle() { std::this_thread::sleep_for(kSettle); }
 
 // The picture as drawn headless, after `frames` frames with `keys` typed
 // before frame 3: from rest, as the live program is when a test starts.
-std::vector<std::uint8_t> page_after(int frames, int key_count = 0, std::uint16_t key = pc_keys::kUp) {
+std::vector<std::uint8_t> page_after(int frames, int key_count = 0, std::uint16_t key = keys::kUp) {
   std::vector<xtest::KeyAt> keys(static_cast<std::size_t>(key_count), xtest::KeyAt{3, key});
   return xtest::expected_page(frames, keys);
 }
@@ -135,7 +135,7 @@ TEST_F(StudyWindow, PauseHoldsThePictureAndTheKeyThatEndsItIsSwallowed) {
   settle();
   EXPECT_EQ(shows(rest, false), "") << "the key that ended the pause was taken";
   key("Left");
-  EXPECT_EQ(wait_for(page_after(4, 1, pc_keys::kLeft)), "") << "after the pause, keys reach the program";
+  EXPECT_EQ(wait_for(page_after(4, 1, keys::kLeft)), "") << "after the pause, keys reach the program";
 
   // Driving, every frame moves the picture; paused, nothing moves.
   key("Up Up Up Up Up");
@@ -236,7 +236,7 @@ TEST_F(StudyWindow, HoldsAndStepsLeaveTheRecordingAndTheTraceExact) {
   key("Left");
   settle();
   key("Scroll_Lock Scroll_Lock");
-  ASSERT_EQ(wait_for(xtest::expected_page(7, {{3, pc_keys::kUp}, {6, pc_keys::kLeft}})), "");
+  ASSERT_EQ(wait_for(xtest::expected_page(7, {{3, keys::kUp}, {6, keys::kLeft}})), "");
   key("Escape");
   settle();
   // xdotool may find the window gone once the key is sent: its status says nothing.
@@ -248,7 +248,7 @@ TEST_F(StudyWindow, HoldsAndStepsLeaveTheRecordingAndTheTraceExact) {
   const std::int64_t first = keys[0].first;
   EXPECT_EQ(keys[0].second, 0x48E0);  // the grey Up, as stored
   EXPECT_EQ(keys[1], std::make_pair(first + 3, std::uint16_t{0x4BE0})) << "three steps between Up and Left";
-  EXPECT_EQ(keys[2], std::make_pair(first + 5, std::uint16_t{pc_keys::kEsc})) << "two more to Esc";
+  EXPECT_EQ(keys[2], std::make_pair(first + 5, std::uint16_t{keys::kEsc})) << "two more to Esc";
   const std::string live = read_text(trace);
   EXPECT_EQ(std::count(live.begin(), live.end(), '\n'), first + 6) << "frame 0 and every frame to the Esc frame";
   const std::string replayed = dir_ + "/replay.jsonl";

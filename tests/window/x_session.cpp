@@ -19,10 +19,10 @@
 #include <thread>
 
 #include "platform/ega_palette.h"
-#include "platform/graph_hooks.h"
+#include "platform/graphics/hooks.h"
 #include "platform/host/headless_display.h"
 #include "platform/host/host.h"
-#include "platform/program_main.h"
+#include "platform/runtime/program_main.h"
 
 extern char **environ;
 

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/graph_hooks.h"
+#include "platform/graphics/hooks.h"
 #include "platform/host/overlay.h"
 #include "platform/host/pacer.h"
 #include "platform/posix/driver_search.h"
 #include "platform/posix/signals.h"
-#include "platform/program_main.h"
+#include "platform/runtime/program_main.h"
 #include "tools/egascene/options.h"
-#include "tools/session/live_session.h"
-#include "tools/study/overlay_builder.h"
+#include "session/live_session.h"
+#include "study/overlay_builder.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // host before the program's main: the study overlay's builder handed to the
 // displays. The page starts the program's main itself.
 #include "platform/host/overlay.h"
-#include "tools/study/overlay_builder.h"
+#include "study/overlay_builder.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // egascene-replay --help. The key names come from the script parser itself.
-#include "tools/replay/key_script.h"
+#include "session/key_script.h"
 #include "tools/replay/options.h"
 
 namespace replay {

@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/graph_hooks.h"
+#include "platform/graphics/hooks.h"
 #include "platform/host/headless_display.h"
 #include "platform/host/host.h"
 #include "platform/posix/driver_search.h"
 #include "platform/posix/output_file.h"
 #include "platform/posix/signals.h"
-#include "platform/program_main.h"
+#include "platform/runtime/program_main.h"
 #include "tools/replay/options.h"
-#include "tools/replay/recorder.h"
-#include "tools/replay/script_file.h"
+#include "session/recorder.h"
+#include "session/script_file.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "tools/replay/options.h"
 
 #include "tools/long_option.h"
-#include "tools/replay/key_script.h"
+#include "session/key_script.h"
 
 namespace replay {
 

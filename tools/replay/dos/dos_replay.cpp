@@ -24,11 +24,11 @@
 #include "platform/posix/output_file.h"
 #include "platform/posix/png_writer.h"
 #include "tools/replay/dos/replay_format.h"
-#include "tools/replay/key_script.h"
+#include "session/key_script.h"
 #include "tools/replay/options.h"
-#include "tools/replay/outputs.h"
-#include "tools/replay/script_file.h"
-#include "tools/replay/trace_line.h"
+#include "session/outputs.h"
+#include "session/script_file.h"
+#include "session/trace_line.h"
 
 namespace {
 

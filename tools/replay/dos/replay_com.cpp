@@ -10,9 +10,9 @@
 
 #include "platform/dos/bios.h"
 #include "platform/dos/screen.h"
-#include "platform/graph_hooks.h"
-#include "platform/graph_services.h"
-#include "platform/program_main.h"
+#include "platform/graphics/hooks.h"
+#include "platform/graphics/services.h"
+#include "platform/runtime/program_main.h"
 #include "tools/replay/dos/replay_format.h"
 
 

@@ -7,7 +7,7 @@
 
 #include <stdint.h>
 
-#include "platform/raster.h"
+#include "platform/graphics/raster.h"
 #include "world/variables.h"
 
 namespace replay_format {
@@ -24,7 +24,7 @@ constexpr int kMaxStepKeys = 15;
 // 2 * kMaxFillPoints coordinates (i16), of which 2 * points are used.
 constexpr char kFrameMagic[4] = {'F', 'R', 'A', 'M'};
 constexpr int kMaxFills = 64;
-constexpr int kMaxFillPoints = raster::kMaxPoints;
+constexpr int kMaxFillPoints = graph::raster::kMaxPoints;
 
 // FRAMES.BIN, per picture: "PICT", frame (u32), then planes 0 to 3 of the
 // page, 28000 bytes each, 80 bytes a row, the leftmost pixel in bit 7.

@@ -1,0 +1,94 @@
+#include "session/live_session.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/host/display.h"
+#include "platform/posix/output_file.h"
+#include "session/outputs.h"
+
+namespace session {
+
+int LiveSession::prepare(const Setup &setup, std::string *error) {
+  setup_ = setup;
+  // Before the first probe beside an output, and before any display installs
+  // its own handlers, which chain to these.
+  if (!setup.record.path.empty() || !setup.trace.path.empty()) posix::remove_unfinished_outputs_on_signals();
+  if (!setup.play.path.empty()) {
+    if (int status = replay::load_key_script_file(setup.play.path, &script_, error)) return status;
+    play(script_.text, script_.frames, setup.then_quit);
+  }
+  if (int status = replay::check_outputs({{setup.record.from, setup.record.path}, {setup.trace.from, setup.trace.path}},
+                                         "", {{setup.play.from, setup.play.path}, replay::driver_file_input()}, error))
+    return status;
+  if (!setup.record.path.empty()) {
+    log_ = std::make_unique<KeyLog>();
+    record(log_.get());
+  }
+  active_ = !setup.play.path.empty() || !setup.record.path.empty() || !setup.trace.path.empty();
+  return 0;
+}
+
+void LiveSession::on_fill(const std::int16_t *pts, int n, int fill, int outline) { trace_.add_fill(pts, n, fill, outline); }
+
+// At the flip that starts frame k, frame k - 1 is complete. The trace opens
+// with the first frame, so that a run that never starts leaves no file.
+void LiveSession::on_show(int page, bool flip) {
+  if (flip && !setup_.trace.path.empty() && trace_error_.empty()) {
+    std::string error;
+    const std::int64_t done = graph::flips() - 1;
+    if (done == 0 && !trace_.open(setup_.trace.path, &error)) trace_failed(error);
+    // Lines written on the terminal that shows the picture would tear it.
+    if (done == 0 && trace_error_.empty() &&
+        posix::same_terminal(trace_.descriptor(), host::display_picture_descriptor()))
+      trace_failed(setup_.trace.from + " " + setup_.trace.path +
+                   ": the terminal shows the picture there; no trace written (name a file)");
+    if (trace_error_.empty() && !trace_.write_frame(done, false, &error)) trace_failed(error);
+  }
+  KeySession::on_show(page, flip);
+}
+
+void LiveSession::trace_failed(const std::string &error) {
+  trace_error_ = error;
+  trace_.abandon();
+}
+
+void LiveSession::on_close() {
+  KeySession::on_close();
+  std::string error;
+  bool ok = true;
+  if (!setup_.trace.path.empty()) {
+    if (trace_error_.empty() && quit_by_program() && !trace_.write_frame(last_frame(), true, &error))
+      trace_failed(error);
+    if (trace_error_.empty() && !trace_.commit(&error)) trace_failed(error);
+    if (!trace_error_.empty()) {
+      std::fprintf(stderr, "egascene: %s\n", trace_error_.c_str());
+      ok = false;
+    }
+  }
+  if (log_ && !write_recording(&error)) {
+    std::fprintf(stderr, "egascene: %s\n", error.c_str());
+    ok = false;
+  }
+  if (!ok) std::exit(1);
+}
+
+bool LiveSession::write_recording(std::string *error) {
+  const std::string_view body = log_->finish(last_frame());
+  if (log_->stopped())
+    std::fprintf(stderr, "egascene: %s: the recording stops at frame %lld: a key script holds no more\n",
+                 setup_.record.path.c_str(), static_cast<long long>(log_->frames()));
+  const std::string head = first_line(host::detected_name(), setup_.fps, log_->frames());
+  posix::OutputFile file;
+  if (!file.open(setup_.record.path, error)) return false;
+  if (std::fwrite(head.data(), 1, head.size(), file.stream()) != head.size() ||
+      std::fwrite(body.data(), 1, body.size(), file.stream()) != body.size()) {
+    *error = file.shown() + ": " + std::strerror(errno);
+    return false;
+  }
+  return file.commit(error);
+}
+
+}  // namespace session

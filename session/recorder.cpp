@@ -1,0 +1,117 @@
+#include "session/recorder.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/posix/png_writer.h"
+#include "session/outputs.h"
+
+namespace replay {
+
+Recorder::Recorder(const Options &options, std::string_view script, std::int64_t frames)
+    : options_(options), keys_(script), frames_(frames), shape_(host::picture_shape(options.aspect)) {
+  picture_.resize(static_cast<std::size_t>(shape_.width) * static_cast<std::size_t>(shape_.height));
+}
+
+int Recorder::prepare(std::string *error) {
+  return check_outputs({{"--trace", options_.trace}, {"--png", options_.png}, {"--gif", options_.gif}},
+                       options_.pngs_dir, {{"--keys-file", options_.keys_file.value_or("")}, driver_file_input()},
+                       error);
+}
+
+// Opened only once graphics are running, so that a start-up failure of the
+// program leaves no file behind.
+bool Recorder::open_outputs(std::string *error) {
+  if (!options_.trace.empty() && !trace_.open(options_.trace, error)) return false;
+  if (!options_.gif.empty() && !gif_.open(options_.gif, shape_.width, shape_.height, error))
+    return false;
+  return true;
+}
+
+void Recorder::on_fill(const std::int16_t *pts, int n, int fill, int outline) { trace_.add_fill(pts, n, fill, outline); }
+
+// The page is copied only for outputs that want every picture; for --png
+// alone, once at the end (or before the page can be drawn over).
+bool Recorder::take_picture(int page, std::int64_t frame, std::string *error) {
+  has_picture_ = true;
+  uncopied_page_ = page;
+  if (options_.pngs_dir.empty() && options_.gif.empty()) return true;
+  copy_last_picture();
+  if (!options_.pngs_dir.empty()) {
+    posix::PngPicture png{picture_.data(), shape_.width, shape_.height, shape_.per_unit_x, shape_.per_unit_y};
+    if (!posix::write_png(options_.pngs_dir + "/" + picture_name(frame), png, error)) return false;
+  }
+  if (!options_.gif.empty() && !gif_.add_frame(picture_.data(), error)) return false;
+  return true;
+}
+
+void Recorder::copy_last_picture() {
+  if (uncopied_page_ < 0) return;
+  host::make_picture(host::page_pixels(uncopied_page_), options_.aspect, picture_.data());
+  uncopied_page_ = -1;
+}
+
+// At the flip that starts frame k: frame k - 1 is complete, its picture comes
+// into view, and frame k's keys go into the buffer before its key step. A page
+// shown without a flip may be drawn over next (on the way out the program
+// shows page 0 and clears it), so the last picture is kept first.
+void Recorder::on_show(int page, bool flip) {
+  if (!flip) {
+    if (!options_.png.empty()) copy_last_picture();
+    return;
+  }
+  std::string error;
+  const std::int64_t done = flips_++;
+  if (done == 0 && !open_outputs(&error)) fail(error);
+  if (!trace_.write_frame(done, false, &error)) fail(error);
+  if (done > 0 && !take_picture(page, done, &error)) fail(error);
+  if (done == frames_) finish();
+  const Step &keys = keys_.next();
+  for (int i = 0; i < keys.key_count; i++) host::type_key(keys.keys[i]);  // a full buffer drops the key
+}
+
+// Esc: the frame that read it drew nothing and adds no picture.
+void Recorder::on_close() {
+  if (host::quit_requested()) interrupted();
+  std::string error;
+  if (!trace_.write_frame(flips_, true, &error)) fail(error);
+  finish();
+}
+
+void Recorder::finish() {
+  std::string error;
+  if (!options_.png.empty() && !has_picture_)
+    fail(options_.png + ": no frame was drawn, so there is no picture");
+  if (!options_.gif.empty() && gif_.frames() == 0)
+    fail(options_.gif + ": no frame was drawn, so there is no animation");
+  if (!trace_.commit(&error)) fail(error);
+  if (!options_.png.empty()) {
+    copy_last_picture();
+    posix::PngPicture png{picture_.data(), shape_.width, shape_.height, shape_.per_unit_x, shape_.per_unit_y};
+    if (!posix::write_png(options_.png, png, &error)) fail(error);
+  }
+  if (!options_.gif.empty()) {
+    if (!gif_.commit(&error)) fail(error);
+  }
+  std::exit(0);
+}
+
+void Recorder::fail(const std::string &error) {
+  if (host::quit_requested()) interrupted();  // a write cut short by the stop signal
+  abandon();
+  std::fprintf(stderr, "egascene-replay: %s\n", error.c_str());
+  std::exit(1);
+}
+
+void Recorder::interrupted() {
+  abandon();
+  std::fputs("egascene-replay: interrupted\n", stderr);
+  std::exit(130);
+}
+
+void Recorder::abandon() {
+  trace_.abandon();
+  gif_.abandon();
+}
+
+}  // namespace replay

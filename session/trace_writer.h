@@ -1,0 +1,37 @@
+// The state trace as a run writes it: one line per frame with that frame's
+// fills, through a safe output file. The replay tool and the live program
+// write their traces with it, so that the same frames give the same bytes.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/posix/output_file.h"
+#include "session/trace_line.h"
+
+namespace replay {
+
+class TraceWriter {
+ public:
+  TraceWriter();
+  bool open(const std::string &path, std::string *error);
+  bool is_open() const { return trace_ != nullptr; }
+  // The descriptor the trace goes to; -1 when not open.
+  int descriptor() const { return trace_ ? fileno(trace_) : -1; }
+  // A fill of the frame being drawn; kept only while the trace is open.
+  void add_fill(const std::int16_t *pts, int n, int fill, int outline);
+  // The line of `frame`, with the fills since the last line (forgotten then).
+  bool write_frame(std::int64_t frame, bool quit, std::string *error);
+  bool commit(std::string *error);
+  void abandon();
+
+ private:
+  posix::OutputFile file_;
+  std::FILE *trace_ = nullptr;
+  std::vector<FillRecord> fills_;
+  std::string line_;
+};
+
+}  // namespace replay
