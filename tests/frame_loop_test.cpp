@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <iomanip>
+#include <sstream>
+#include <string>
 
 #include "app/app.h"
 #include "platform/graphics/hooks.h"
@@ -67,7 +70,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, AngleWrap,
                                          WrapCase{6.28000021f, 0.0f},     // above the 64-bit 6.28
                                          WrapCase{0.0f, 0.0f},            // bounds themselves stay
                                          WrapCase{6.27999973f, 6.27999973f},
-                                         WrapCase{3.0f, 3.0f}));
+                                         WrapCase{3.0f, 3.0f}),
+                         [](const auto &info) {
+                           std::ostringstream name;
+                           name << std::setprecision(9) << info.param.before << "_to_" << info.param.after;
+                           std::string id = name.str();
+                           for (char &c : id) c = c == '.' ? 'p' : c == '-' ? 'm' : c;
+                           return id;
+                         });
 
 // The camera is placed at step 3, before the wrap of step 4: an orbit key that
 // carries view_direction past 6.28 is seen once with the unwrapped angle.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/case_name.h"
 #include "tests/replay/bad_scripts.h"
 
 namespace {
@@ -90,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
         Good{"{A\n# inside a group\nB}", {{{0x1E41, 0x3042}, 1}}, 1},
         // Elsewhere '#' is the key.
         Good{"Up # Up", {{{0x4800}, 1}, {{0x0423}, 1}, {{0x4800}, 1}}, 3},
-        Good{"{#}", {{{0x0423}, 1}}, 1}));
+        Good{"{#}", {{{0x0423}, 1}}, 1}),
+    [](const auto &info) { return test_names::from_text(info.index, info.param.script); });
 
 struct Bad {
   const char *script;
@@ -123,7 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Bad{"\xc3\xa9", "\xc3\xa9"},
                     Bad{"wait:600000000 H wait:600000000", "wait:600000000"},
                     Bad{"# fine\nUp\n\n  Bogus Down", "Bogus", 4}, Bad{"Up\n{A\nB", "{A", 2},
-                    Bad{"{A\nB*600\nC*401}", "C*401}", 3}, Bad{"Up\r\nEscape\r\n", "Escape", 2}));
+                    Bad{"{A\nB*600\nC*401}", "C*401}", 3}, Bad{"Up\r\nEscape\r\n", "Escape", 2}),
+    [](const auto &info) { return test_names::from_text(info.index, info.param.script); });
 
 // What an error line shows of a token: its line, its start, escaped.
 TEST(ScriptErrors, ShowAShortEscapedPrefixOfTheToken) {

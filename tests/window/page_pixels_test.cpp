@@ -347,7 +347,8 @@ TEST_P(PictureRect, LargestFourByThreeCentred) {
 INSTANTIATE_TEST_SUITE_P(Windows, PictureRect,
                          testing::Values(Fit{1280, 960, {0, 0, 1280, 960}}, Fit{1920, 1080, {240, 0, 1440, 1080}},
                                          Fit{800, 1000, {0, 200, 800, 600}}, Fit{641, 480, {0, 0, 640, 480}},
-                                         Fit{0, 0, {0, 0, 0, 0}}));
+                                         Fit{0, 0, {0, 0, 0, 0}}),
+                         [](const auto &info) { return std::to_string(info.param.w) + "x" + std::to_string(info.param.h); });
 
 TEST(DefaultScale, WholeStepsThatFitTheDesktopWithTheFrame) {
   struct Case {
