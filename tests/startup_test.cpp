@@ -147,7 +147,7 @@ const NoDisplayCase kNoDisplayCases[] = {
     {"WindowWithoutServer", {"EGASCENE_DISPLAY=window"}, Terminal::kNone,
      "egascene: no display: window: no DISPLAY or WAYLAND_DISPLAY set", true},
     {"WindowServerGone", {"EGASCENE_DISPLAY=window", "DISPLAY=:unix-nowhere"}, Terminal::kNone,
-     "egascene: no display: window: SDL video init failed: *", true},
+     "egascene: no display: window: SDL video init failed on DISPLAY=:unix-nowhere: *", true},
     {"WindowOnDummyDriver", {"EGASCENE_DISPLAY=window", "SDL_VIDEODRIVER=dummy"}, Terminal::kNone,
      "egascene: no display: window: SDL's video driver 'dummy' is not a desktop's", true},
     {"TerminalWithoutInput", {"EGASCENE_DISPLAY=terminal", "TERM=xterm"}, Terminal::kNone,

@@ -177,7 +177,13 @@ bool WindowDisplay::open(std::string *why) {
   // The window surface straight from shared memory, never through a GL texture.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    *why = std::string("SDL video init failed: ") + SDL_GetError();
+    // The library's words name neither the server nor the setting it tried.
+    std::string tried;
+    if (const char *driver = std::getenv("SDL_VIDEODRIVER")) tried = std::string("SDL_VIDEODRIVER=") + driver;
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+      if (const char *value = std::getenv(name)) tried += (tried.empty() ? "" : ", ") + std::string(name) + "=" + value;
+    }
+    *why = "SDL video init failed" + (tried.empty() ? "" : " on " + tried) + ": " + SDL_GetError();
     return false;
   }
   video_ = true;

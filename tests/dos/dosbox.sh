@@ -71,8 +71,15 @@ start_window() {
   return 1
 }
 
+# find_window: the emulator's window now; it makes a new one when the program
+# switches to its OpenGL-scaled graphics mode.
+find_window() { window=$(xdotool search --onlyvisible --class dosbox 2>/dev/null | tail -1); }
+
 # focus: the keys go to the emulator (there is no window manager to keep it so).
-focus() { timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null || true; }
+focus() {
+  find_window
+  timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null || true
+}
 
 # screenshot CAPTURE_DIR FILE: the emulator's own (Ctrl+F5), once it is complete.
 screenshot() {

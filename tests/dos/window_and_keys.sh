@@ -11,7 +11,7 @@ drive=$work/drive captures=$work/captures
 mkdir -p "$drive" "$captures"
 cp "$DOS_DIR/EGASCENE.COM" "$DOS_DIR/EGAVGA.BGI" "$drive/"
 
-# The shipped settings: machine, cycles, 4:3 picture, no sound.
+# The shipped settings: machine, cycles, 4:3 picture, the PC speaker.
 dosbox_conf "$work/dosbox.conf" "$drive" "$captures" "" "" \
   'EGASCENE.COM' "${errorlevel_lines[@]}" 'ECHO done> DONE.TXT'
 start_window "$work/dosbox.conf" || { echo "FAIL: no emulator window"; exit 1; }
@@ -59,6 +59,11 @@ expect_picture() {
 
 sleep 2  # the program starts
 expect_picture start
+# The shipped settings scale the 350-line picture to 4:3, twice 640 x 480
+# (through OpenGL, which the virtual display offers).
+find_window
+size=$(xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
+[ "$size" = 1280x960 ] && echo "ok: the window is $size" || fail "the window is $size, not 1280x960"
 # xdotool names: F1 orbits forward, F3 raises the camera, F5 brings it nearer,
 # Left and Right turn the cursor; semicolon and "K" act as F1 and Left.
 expect_picture orbit_and_camera F1 F1 F3 F5 F5
