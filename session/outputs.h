@@ -27,7 +27,8 @@ struct NamedInput {
 int check_outputs(const std::vector<NamedOutput> &files, const std::string &pictures_dir,
                   const std::vector<NamedInput> &inputs, std::string *error);
 
-// The driver file the program loads from the current directory.
+// The driver file the program loads: the current folder's, or the one found
+// beyond it (platform/posix/driver_search.h).
 NamedInput driver_file_input();
 
 // The name of frame k's picture in the pictures folder.

@@ -52,19 +52,24 @@ std::string current_folder() {
   return error ? std::string(".") : path;
 }
 
-// The current folder held nothing by `name`: the folders beyond it, in
-// order, or the line saying where it was looked for.
-int open_beyond_current(const char *name) {
-  const std::vector<std::string> folders = driver_search::folders_beyond_current();
-  for (const std::string &folder : folders) {
+// The first of the folders beyond the current one that holds anything by
+// `name`: its path; "" when none does.
+std::string present_beyond_current(const char *name) {
+  for (const std::string &folder : driver_search::folders_beyond_current()) {
     const std::string path = joined(folder, name);
-    if (!absent(path)) return open_path(path);
+    if (!absent(path)) return path;
   }
+  return "";
+}
+
+// The current folder held nothing by `name` and neither did any other: the
+// line saying where it was looked for.
+void say_where_looked(const char *name) {
+  const std::vector<std::string> folders = driver_search::folders_beyond_current();
   std::string where = current_folder() + " (the current folder)";
   const char *roles[] = {" (the program's folder)", " (its data folder)"};
   for (std::size_t i = 0; i < folders.size(); i++) where += (i + 1 < folders.size() ? ", " : " or ") + folders[i] + roles[i];
   std::fprintf(stderr, "%s: %s is in none of %s\n", g_program, name, where.c_str());
-  return graph::driver_io::kNoFile;
 }
 
 }  // namespace
@@ -79,9 +84,21 @@ std::vector<std::string> driver_search::folders_beyond_current() {
   return {folder.string(), (folder / EGASCENE_DATA_FROM_PROGRAM).lexically_normal().string()};
 }
 
+std::string driver_search::path_read(const char *name) {
+  if (!g_program || !absent(name)) return name;
+  const std::string path = present_beyond_current(name);
+  return path.empty() ? name : path;
+}
+
 int graph::driver_io::open(const char *directory, const char *name) {
-  const std::string path = joined(directory, name);
-  if (g_program && directory[0] == 0 && absent(path)) return open_beyond_current(name);
+  std::string path = joined(directory, name);
+  if (g_program && directory[0] == 0 && absent(path)) {
+    path = present_beyond_current(name);
+    if (path.empty()) {
+      say_where_looked(name);
+      return kNoFile;
+    }
+  }
   return open_path(path);
 }
 

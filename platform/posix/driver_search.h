@@ -19,4 +19,9 @@ void look_beyond_current_folder(const char *program);
 // unknown.
 std::vector<std::string> folders_beyond_current();
 
+// The path of the file by `name` that the program will read: `name` itself
+// (in the current folder) when it is there, when the search is not asked for
+// or when no folder holds one.
+std::string path_read(const char *name);
+
 }  // namespace driver_search

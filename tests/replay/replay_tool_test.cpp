@@ -288,6 +288,19 @@ TEST(ReplayFailures, TheFirstFolderHoldingTheDriverFileDecides) {
   }
 }
 
+// The driver file found beside the program is a file the run reads, as the
+// current folder's is: no output may overwrite it.
+TEST(ReplayFailures, AnOutputOverTheDriverFileFoundBesideIsRefused) {
+  TempDir dir;
+  LoneProgram program(EGASCENE_REPLAY);
+  const std::string driver = (program.folder() / "EGAVGA.BGI").string();
+  std::filesystem::copy_file(EGASCENE_DRIVER_FILE, driver);
+  harness::ProcessResult r = harness::run_process({program.path(), "--keys", "Up", "--png", driver}, dir.path(), {});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "egascene-replay: --png " + driver + " is the driver file " + driver + ", which the run reads\n");
+  EXPECT_EQ(harness::read_file(driver), harness::read_file(EGASCENE_DRIVER_FILE));
+}
+
 TEST(ReplayFailures, NoPictureWhenNoFrameWasDrawn) {
   TempDir dir;
   for (const std::vector<std::string> &args : std::vector<std::vector<std::string>>{

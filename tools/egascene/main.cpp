@@ -64,6 +64,7 @@ int start_up(int argc, char **argv) {
 }  // namespace
 
 extern "C" int __wrap_main(int argc, char **argv) {
+  driver_search::look_beyond_current_folder("egascene");  // before the outputs are checked against it
   int status = -1;
   try {
     status = start_up(argc, argv);
@@ -77,6 +78,5 @@ extern "C" int __wrap_main(int argc, char **argv) {
   posix::ignore_broken_pipes();
   posix::quit_on({SIGINT, SIGTERM, SIGHUP});
   host::overlay::set_builder(study::build_overlay);
-  driver_search::look_beyond_current_folder("egascene");
   return __real_main();
 }

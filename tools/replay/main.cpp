@@ -64,7 +64,6 @@ int run(int argc, char **argv) {
 
   host::use_display(std::make_unique<host::HeadlessDisplay>(0));
   graph::set_hooks(&recorder);
-  driver_search::look_beyond_current_folder("egascene-replay");
   __real_main();  // never returns: ends through Esc, or through the recorder
   return 1;
 }
@@ -72,6 +71,7 @@ int run(int argc, char **argv) {
 }  // namespace
 
 extern "C" int __wrap_main(int argc, char **argv) {
+  driver_search::look_beyond_current_folder("egascene-replay");  // before the outputs are checked against it
   try {
     return run(argc, argv);
   } catch (const std::bad_alloc &) {
