@@ -12,6 +12,11 @@ endif()
 # There is no C library to link a test program with.
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 set(EGASCENE_DOS ON)
+# A host's flags from the environment (a package build's stack protector and
+# fortified calls) have no run-time on DOS: the DOS build takes its own only.
+foreach(flags CFLAGS CXXFLAGS CPPFLAGS ASMFLAGS LDFLAGS)
+  unset(ENV{${flags}})
+endforeach()
 
 set(CMAKE_C_FLAGS_INIT "-m16 -march=i386")
 set(CMAKE_ASM_FLAGS_INIT "-m16 -march=i386")

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# The installation as a user meets it: `cmake --install` into a scratch
+# DESTDIR, then the installed programs run from an unrelated folder, and the
+# installed desktop entry, metainfo and DOS bundle checked by their own rules.
+#   installed.sh BUILD_DIR PREFIX BINDIR DATADIR
+set -uo pipefail
+build=$1 prefix=$2 bindir=$3 datadir=$4
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+status=0
+fail() { echo "FAIL: $*"; status=1; }
+ok() { echo "ok: $*"; }
+
+root=$work/root
+DESTDIR=$root cmake --install "$build" >"$work/install.log" 2>&1 || { cat "$work/install.log"; fail "cmake --install"; exit 1; }
+case $bindir in /*) ;; *) bindir=$prefix/$bindir ;; esac
+case $datadir in /*) ;; *) datadir=$prefix/$datadir ;; esac
+bin=$root$bindir data=$root$datadir/egascene
+for f in "$bin/egascene" "$bin/egascene-replay" "$bin/egascene-dos-replay" "$data/EGAVGA.BGI"; do
+  [ -f "$f" ] || fail "not installed: $f"
+done
+
+# Run from a folder that has nothing to do with the build or the installation.
+elsewhere=$work/elsewhere
+mkdir "$elsewhere"
+cd "$elsewhere" || exit 1
+run() { "$@" >"$work/out" 2>"$work/err"; echo $? >"$work/status"; }
+expect() {  # what, status, standard output, standard error
+  local got_status got_out got_err
+  got_status=$(cat "$work/status") got_out=$(cat "$work/out") got_err=$(cat "$work/err")
+  if [ "$got_status" != "$2" ] || [ "$got_out" != "$3" ] || [ "$got_err" != "$4" ]; then
+    fail "$1: status $got_status, standard output '$got_out', standard error '$got_err'"
+  else
+    ok "$1"
+  fi
+}
+
+version=$(cd "$build" && ./egascene --version)
+run "$bin/egascene" --version
+expect "egascene --version" 0 "$version" ""
+run "$bin/egascene-replay" --version
+expect "egascene-replay --version" 0 "${version/egascene/egascene-replay}" ""
+
+# With no driver file here, the installed replay finds its data folder's and
+# runs exactly as the build's.
+script='Up*5 wait:3 Left*4 F1*2 wait:10'
+(cd "$build" && ./egascene-replay --keys "$script" --trace "$work/build.jsonl") || fail "the build's replay"
+run "$bin/egascene-replay" --keys "$script" --trace "$elsewhere/installed.jsonl"
+expect "the installed replay runs from elsewhere" 0 "" ""
+cmp -s "$work/build.jsonl" "$elsewhere/installed.jsonl" && ok "its trace is the build's" ||
+  fail "the installed replay's trace differs from the build's"
+rm -f "$elsewhere/installed.jsonl"
+
+not_found='Graphics Error:Device driver file not found (EGAVGA.BGI)'
+# The current folder first: a bad file here keeps its own error.
+printf 'EGASCENE GRAPHICS DRIVER\nformat 2\n' >EGAVGA.BGI
+run "$bin/egascene-replay" --keys Up
+expect "a bad driver file here keeps its error" 1 "Graphics Error:Invalid device driver file (EGAVGA.BGI)" ""
+rm EGAVGA.BGI
+# None anywhere: the error line, and where it looked.
+mv "$data/EGAVGA.BGI" "$work/kept.BGI"
+for program in egascene egascene-replay; do
+  args=(--keys Up)
+  [ $program = egascene ] && args=()
+  EGASCENE_DISPLAY=headless run "$bin/$program" "${args[@]}"
+  expect "$program with no driver file anywhere" 1 "$not_found" \
+    "$program: EGAVGA.BGI is in none of $elsewhere (the current folder), $bin (the program's folder) or $data (its data folder)"
+done
+mv "$work/kept.BGI" "$data/EGAVGA.BGI"
+
+# The desktop entry and the metainfo by their own validators.
+for desktop in "$root$datadir"/applications/*.desktop; do
+  out=$(desktop-file-validate "$desktop" 2>&1) && [ -z "$out" ] && ok "desktop-file-validate $(basename "$desktop")" ||
+    fail "desktop-file-validate: $out"
+  icon=$(sed -n 's/^Icon=//p' "$desktop")
+  for size in 16 32 48 256; do
+    png=$root$datadir/icons/hicolor/${size}x${size}/apps/$icon.png
+    [ "$(file -b "$png" 2>/dev/null | grep -o "$size x $size")" = "$size x $size" ] || fail "no $size x $size icon $png"
+  done
+done
+for metainfo in "$root$datadir"/metainfo/*.metainfo.xml; do
+  out=$(appstreamcli validate --no-net "$metainfo" 2>&1) && ok "appstreamcli validate $(basename "$metainfo")" ||
+    fail "appstreamcli validate: $out"
+done
+
+# The DOS bundle, where the build made it: 8.3 names, a README.TXT in CRLF.
+zip=$data/egascene-dos.zip
+if [ -f "$zip" ]; then
+  names=$(cd "$work" && cmake -E tar tf "$zip" | sort | tr '\n' ' ')
+  [ "$names" = "DOSBOX.CNF EGASCENE.COM EGAVGA.BGI README.TXT " ] && ok "the DOS bundle holds $names" ||
+    fail "the DOS bundle holds $names"
+  mkdir "$work/dos" && (cd "$work/dos" && cmake -E tar xf "$zip")
+  lines=$(wc -l <"$work/dos/README.TXT") crlf=$(grep -c $'\r$' "$work/dos/README.TXT")
+  [ "$lines" -gt 10 ] && [ "$lines" = "$crlf" ] && ok "README.TXT: $lines lines, each ended by CRLF" ||
+    fail "README.TXT: $crlf of $lines lines ended by CRLF"
+  cmp -s "$work/dos/EGAVGA.BGI" "$data/EGAVGA.BGI" || fail "the bundle's EGAVGA.BGI is not the driver file"
+fi
+exit $status
