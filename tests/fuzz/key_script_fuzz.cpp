@@ -27,13 +27,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const std::string_view text(reinterpret_cast<const char *>(data), size);
   const replay::ScriptCheck r = replay::check_key_script(text);
   if (!r.ok) {
-    if (r.bad_token.empty() || r.reason.empty()) fail("refused without naming the token and the reason");
-    if (r.bad_token.size() > replay::kShownTokenBytes || r.bad_token_size < r.bad_token.size())
-      fail("the refused token is not cut to its start");
-    const std::size_t at = text.find(r.bad_token);
-    if (at == std::string_view::npos) fail("the refused token is not in the script");
-    for (char c : r.bad_token)
-      if (is_space(c)) fail("the refused token holds blank space");
+    if (r.reason.empty()) fail("refused without a reason");
+    if (r.bad_token_size == 0) {
+      // Only the whole script's fault names no token: a recording whose first
+      // line gives another length than its keys make.
+      if (!r.bad_token.empty() || r.line != 1) fail("refused without naming the token, past the first line");
+    } else {
+      if (r.bad_token.empty()) fail("refused without naming the token");
+      if (r.bad_token.size() > replay::kShownTokenBytes || r.bad_token_size < r.bad_token.size())
+        fail("the refused token is not cut to its start");
+      const std::size_t at = text.find(r.bad_token);
+      if (at == std::string_view::npos) fail("the refused token is not in the script");
+      for (char c : r.bad_token)
+        if (is_space(c)) fail("the refused token holds blank space");
+    }
     std::int64_t lines = 1;
     for (char c : text) lines += c == '\n';
     if (r.line < 1 || r.line > lines) fail("the refused token's line is not in the script");
