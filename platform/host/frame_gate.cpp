@@ -30,20 +30,22 @@ void PaceLadder::faster() {
   if (level_ < top_) level_++;
 }
 
-void FrameGate::press(StudyKey key) {
-  switch (key) {
-    case StudyKey::pause:
+void FrameGate::press(StudyAction action) {
+  switch (action) {
+    case StudyAction::pause:
       mode_ = mode_ == Mode::running ? Mode::paused : Mode::running;
       steps_ = 0;
       break;
-    case StudyKey::step:
+    case StudyAction::step:
       // From running, the step key holds at the next page; held, it lets
       // one more frame through.
       if (mode_ != Mode::running && steps_ < kMaxSteps) steps_++;
       mode_ = Mode::stepping;
       break;
-    case StudyKey::slower: pace_.slower(); break;
-    case StudyKey::faster: pace_.faster(); break;
+    case StudyAction::slower: pace_.slower(); break;
+    case StudyAction::faster: pace_.faster(); break;
+    case StudyAction::none:
+    case StudyAction::overlay: break;
   }
 }
 

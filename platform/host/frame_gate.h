@@ -8,9 +8,9 @@
 
 #include <cstdint>
 
-namespace host {
+#include "platform/host/study_action.h"
 
-enum class StudyKey : std::uint8_t { pause, step, slower, faster };
+namespace host {
 
 // The rates the pace keys step through: the starting rate halved and doubled
 // (rounded), down to 1 frame per second, up to 1000, and then unpaced.
@@ -40,7 +40,8 @@ class FrameGate {
 
   explicit FrameGate(int fps) : pace_(fps) {}
 
-  void press(StudyKey key);
+  // One of the gate's actions (study_route(action).to_gate); the others do nothing here.
+  void press(StudyAction action);
   // A key typed for the program: true when its words go into the buffer,
   // false when it is swallowed (the key that ends a pause).
   bool admit_typed();

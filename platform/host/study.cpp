@@ -27,9 +27,15 @@ double PaceMeter::fps(Clock::time_point now) const {
   return (n - 1) / std::chrono::duration<double>(newest - oldest).count();
 }
 
-void Study::press(StudyKey key) {
+StudyAction Study::act(StudyAction action) {
+  if (!study_route(action).to_gate) return action;
+  press(action);
+  return StudyAction::none;
+}
+
+void Study::press(StudyAction action) {
   int before = gate_.fps();
-  gate_.press(key);
+  gate_.press(action);
   if (gate_.fps() == before) return;
   // A new rate starts a new schedule from now, also in the middle of a wait.
   pacer_ = Pacer(gate_.fps());

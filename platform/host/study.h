@@ -33,7 +33,11 @@ class Study {
   using Clock = Pacer::Clock;
   Study(int fps, bool beep) : gate_(fps), pacer_(fps), beep_(beep) {}
 
-  void press(StudyKey key);
+  // One of the frame gate's actions.
+  void press(StudyAction action);
+  // A study key's action, as study_press gives it: the frame gate's act here;
+  // the display's own come back for the display to act on (none: nothing).
+  StudyAction act(StudyAction action);
   // One key's words for the program, unless the gate swallows the key. True
   // when the full buffer lost one and a beep should start.
   bool type(const std::uint16_t *words, int count);

@@ -19,16 +19,4 @@ StudyAction study_action(keys::Place place, const keys::Modifiers &m) {
   }
 }
 
-bool gate_key(StudyAction action, StudyKey *key) {
-  switch (action) {
-    case StudyAction::pause: *key = StudyKey::pause; return true;
-    case StudyAction::step: *key = StudyKey::step; return true;
-    case StudyAction::slower: *key = StudyKey::slower; return true;
-    case StudyAction::faster: *key = StudyKey::faster; return true;
-    case StudyAction::none:
-    case StudyAction::overlay: return false;
-  }
-  return false;
-}
-
 }  // namespace host

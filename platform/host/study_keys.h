@@ -6,20 +6,14 @@
 
 #include <cstdint>
 
-#include "platform/host/frame_gate.h"
+#include "platform/host/study_action.h"
 #include "platform/keyboard/key_policy.h"
 
 namespace host {
-
-enum class StudyAction : std::uint8_t { none, pause, step, slower, faster, overlay };
 
 // Pause or Alt+F11: pause; Scroll Lock or Alt+F12: one frame; Ctrl+F11 and
 // Ctrl+F12: the pace halved and doubled; Shift+F11: the overlay shown or
 // hidden. Ctrl+Pause stays the break key.
 StudyAction study_action(keys::Place place, const keys::Modifiers &m);
-
-// The frame gate's key for an action; false for none and the overlay, which
-// are the display's own.
-bool gate_key(StudyAction action, StudyKey *key);
 
 }  // namespace host

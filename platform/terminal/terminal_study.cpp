@@ -18,16 +18,13 @@ TerminalStudy::TerminalStudy(ColourMode mode)
       content_(std::make_unique<host::overlay::Content>()) {}
 
 bool TerminalStudy::key(const DecodedKey &key) {
-  host::StudyKey gate_key;
-  if (key.study == host::StudyAction::overlay) {
+  if (key.study != host::StudyAction::none) {
     at_once_ = true;
+    if (study_.act(key.study) != host::StudyAction::overlay) return false;
     overlay_ = !overlay_;
     return true;
   }
-  if (host::gate_key(key.study, &gate_key)) {
-    at_once_ = true;
-    study_.press(gate_key);
-  } else if (key.word != 0) {
+  if (key.word != 0) {
     // The program's keys come as fast as a key repeats: while it runs, the
     // panel shows them at its own pace; held, at once.
     if (study_.gate().mode() == host::FrameGate::Mode::running) {

@@ -128,13 +128,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_key_down(const char *code, int code_poin
       web::key_down(code, static_cast<std::uint32_t>(code_point), static_cast<unsigned>(modifiers));
   const bool repeat = (modifiers & web::kRepeat) != 0;
   int result = key.keep_from_browser ? kKeepFromBrowser : 0;
-  host::StudyKey study_key;
-  if (key.study == host::StudyAction::overlay) {
+  if (key.study != host::StudyAction::none) {
     result |= kStudyKey;
-    if (!repeat) result |= kToggleOverlay;
-  } else if (host::gate_key(key.study, &study_key)) {
-    result |= kStudyKey;
-    if (host::the_study && (!repeat || study_key == host::StudyKey::step)) host::the_study->press(study_key);
+    const host::StudyAction action = host::study_press(key.study, repeat);
+    const bool own = host::the_study ? host::the_study->act(action) == host::StudyAction::overlay
+                                     : action == host::StudyAction::overlay;
+    if (own) result |= kToggleOverlay;
   } else if (key.word >= 0) {
     const auto word = static_cast<std::uint16_t>(key.word);
     if (!host::the_study) host::type_key(word);

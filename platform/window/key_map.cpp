@@ -37,19 +37,6 @@ std::uint32_t next_code_point(const unsigned char *&s) {
   return cp;
 }
 
-// The study tools' keys (platform/host/study_keys.h), as window actions.
-Action study_action(SDL_Scancode sc, const keys::Modifiers &m) {
-  switch (host::study_action(place_of(sc), m)) {
-    case host::StudyAction::pause: return Action::pause;
-    case host::StudyAction::step: return Action::step;
-    case host::StudyAction::slower: return Action::slower;
-    case host::StudyAction::faster: return Action::faster;
-    case host::StudyAction::overlay: return Action::toggle_overlay;
-    case host::StudyAction::none: break;
-  }
-  return Action::none;
-}
-
 }  // namespace
 
 Typed KeyReader::key_down(const SDL_Keysym &key, bool repeat) {
@@ -59,9 +46,8 @@ Typed KeyReader::key_down(const SDL_Keysym &key, bool repeat) {
   const keys::Modifiers m = modifiers_of(key.mod);
   const SDL_Scancode sc = key.scancode;
 
-  if (Action a = study_action(sc, m); a != Action::none) {
-    // Held, the step key steps on; the others would toggle back and forth.
-    if (!repeat || a == Action::step) t.action = a;
+  if (host::StudyAction a = host::study_action(place_of(sc), m); a != host::StudyAction::none) {
+    t.study = host::study_press(a, repeat);
     swallow_text_ = true;
     return t;
   }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "platform/host/study_action.h"
 #include "platform/keyboard/key_policy.h"
 
 namespace window {
@@ -18,20 +19,16 @@ enum class Action {
   save_screenshot,
   save_square_screenshot,
   quit,
-  // The study tools' keys: none of them is a key the program could read.
-  pause,
-  step,
-  slower,
-  faster,
-  toggle_overlay,
 };
 
-// What one event typed: key words for the buffer and a window action.
+// What one event typed: key words for the buffer, a window action and a study
+// tools' action (none of their keys is a key the program could read).
 struct Typed {
   static constexpr int kMaxWords = 8;
   std::uint16_t words[kMaxWords];
   int count = 0;
   Action action = Action::none;
+  host::StudyAction study = host::StudyAction::none;
 
   void add(std::uint16_t word) {
     if (count < kMaxWords) words[count++] = word;

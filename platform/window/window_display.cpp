@@ -108,7 +108,7 @@ class WindowDisplay final : public Display {
   const char *steady_title() const;
   // What a study key did, in the title: a pause or a hold while it lasts (the
   // gate was in `before`), a new pace for a moment.
-  void tell(window::Action action, FrameGate::Mode before);
+  void tell(host::StudyAction action, FrameGate::Mode before);
 
   window::WindowStudy study_;
   bool study_changed_ = false;  // a key for the study tools since the overlay was made
@@ -475,10 +475,10 @@ void WindowDisplay::handle(const SDL_Event &e) {
                                               : keys_.text(e.text.text);
       const FrameGate::Mode mode = study_.gate_mode();
       study_.type(t);
-      if (t.action != window::Action::none) study_changed_ = true;
+      if (t.action != window::Action::none || t.study != host::StudyAction::none) study_changed_ = true;
       if (t.count > 0) keys_typed_ = true;
-      if (study_.act(t.action)) redraw_all_ = true;
-      tell(t.action, mode);
+      if (study_.act(t.study)) redraw_all_ = true;
+      tell(t.study, mode);
       if (t.action == window::Action::toggle_fullscreen) toggle_fullscreen();
       if (t.action == window::Action::save_screenshot) save_screenshot(false);
       if (t.action == window::Action::save_square_screenshot) save_screenshot(true);
@@ -561,9 +561,8 @@ const char *WindowDisplay::steady_title() const {
   return kTitle;
 }
 
-void WindowDisplay::tell(window::Action action, FrameGate::Mode before) {
-  using window::Action;
-  if (action == Action::slower || action == Action::faster) {
+void WindowDisplay::tell(host::StudyAction action, FrameGate::Mode before) {
+  if (action == host::StudyAction::slower || action == host::StudyAction::faster) {
     const int fps = study_.gate_fps();
     notice(fps > 0 ? "egascene: " + std::to_string(fps) + " frames/s" : std::string("egascene: unpaced"));
   } else if (study_.gate_mode() != before && !title_changed_) {

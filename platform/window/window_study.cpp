@@ -30,14 +30,10 @@ void WindowStudy::close() {
   renderer_ = nullptr;
 }
 
-bool WindowStudy::act(Action action) {
+bool WindowStudy::act(host::StudyAction action) {
   const int fps = study_.fps();
-  switch (action) {
-    case Action::pause: study_.press(host::StudyKey::pause); break;
-    case Action::step: study_.press(host::StudyKey::step); break;
-    case Action::slower: study_.press(host::StudyKey::slower); break;
-    case Action::faster: study_.press(host::StudyKey::faster); break;
-    case Action::toggle_overlay: {
+  switch (study_.act(action)) {
+    case host::StudyAction::overlay: {
       overlay_ = !overlay_ && host::overlay::has_builder();
       fresh_ = false;
       // A window of its own size grows by the panel, so the picture keeps
@@ -62,7 +58,7 @@ bool WindowStudy::act(Action action) {
       }
       return true;
     }
-    default: return false;
+    default: break;
   }
   // Vsync would hold an unpaced run to the display's rate.
   if (renderer_ && (study_.fps() > 0) != (fps > 0)) SDL_RenderSetVSync(renderer_, study_.fps() > 0 ? 1 : 0);

@@ -28,7 +28,7 @@ class WindowStudy {
   int gate_fps() const { return study_.fps(); }
   // A study key's action; true when the layout changed (the overlay shown
   // or hidden).
-  bool act(Action action);
+  bool act(host::StudyAction action);
   // The words a key typed, for the program (or swallowed by a pause).
   void type(const Typed &typed);
 

@@ -44,11 +44,11 @@ class StudyingDisplay : public host::Display {
     const std::int64_t frame = graph::flips();
     // Each 100 frames: a pause, the pace halved and doubled, ten frames stepped.
     switch (frame % 100) {
-      case 10: study_.press(host::StudyKey::pause); break;
-      case 30: study_.press(host::StudyKey::slower); break;
-      case 50: study_.press(host::StudyKey::step); break;
-      case 60: study_.press(host::StudyKey::pause); break;  // back to running
-      case 70: study_.press(host::StudyKey::faster); break;
+      case 10: study_.press(host::StudyAction::pause); break;
+      case 30: study_.press(host::StudyAction::slower); break;
+      case 50: study_.press(host::StudyAction::step); break;
+      case 60: study_.press(host::StudyAction::pause); break;  // back to running
+      case 70: study_.press(host::StudyAction::faster); break;
       default: break;
     }
     // A burst now and then, past what the buffer holds.
@@ -61,7 +61,7 @@ class StudyingDisplay : public host::Display {
         study_.type(&words[0], 1);  // the key that ends a pause
       } else {
         seen_->held++;
-        study_.press(host::StudyKey::step);
+        study_.press(host::StudyAction::step);
       }
     }
     host::overlay::build(study_.status(), content_.get());

@@ -10,7 +10,7 @@ namespace {
 
 using host::FrameGate;
 using host::PaceLadder;
-using host::StudyKey;
+using host::StudyAction;
 using Mode = FrameGate::Mode;
 
 // A script of what happens at the display: P Pause, S step, T a key typed
@@ -27,8 +27,8 @@ Outcome play(const std::string &script) {
   Outcome run;
   for (char c : script) {
     switch (c) {
-      case 'P': gate.press(StudyKey::pause); break;
-      case 'S': gate.press(StudyKey::step); break;
+      case 'P': gate.press(StudyAction::pause); break;
+      case 'S': gate.press(StudyAction::step); break;
       case 'T': run.admitted += gate.admit_typed() ? 'y' : 'n'; break;
       case 'F':
         if (gate.frame_allowed()) {
@@ -83,10 +83,10 @@ INSTANTIATE_TEST_SUITE_P(Rules, GateRules, testing::ValuesIn(kGateRules),
 
 TEST(GateRules, PaceKeysLeaveThePauseAsItIs) {
   FrameGate gate(70);
-  gate.press(StudyKey::pause);
-  gate.press(StudyKey::slower);
-  gate.press(StudyKey::faster);
-  gate.press(StudyKey::faster);
+  gate.press(StudyAction::pause);
+  gate.press(StudyAction::slower);
+  gate.press(StudyAction::faster);
+  gate.press(StudyAction::faster);
   EXPECT_EQ(gate.mode(), Mode::paused);
   EXPECT_FALSE(gate.frame_allowed());
   EXPECT_EQ(gate.fps(), 140);

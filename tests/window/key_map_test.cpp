@@ -11,6 +11,7 @@
 
 namespace {
 
+using host::StudyAction;
 using window::Action;
 
 struct Event {
@@ -30,6 +31,7 @@ struct Case {
   std::vector<Event> events;
   std::vector<std::uint16_t> words;
   Action action = Action::none;
+  StudyAction study = StudyAction::none;
 };
 
 const Uint16 kNum = KMOD_NUM;
@@ -86,13 +88,13 @@ const Case kCases[] = {
      Action::save_screenshot},
     // The study tools' keys: keys the BIOS keeps out of its buffer, and F11
     // and F12 with modifiers.
-    {"PausePauses", {press(SDL_SCANCODE_PAUSE, SDLK_PAUSE)}, {}, Action::pause},
-    {"AltF11Pauses", {press(SDL_SCANCODE_F11, SDLK_F11, KMOD_LALT)}, {}, Action::pause},
-    {"ScrollLockSteps", {press(SDL_SCANCODE_SCROLLLOCK, SDLK_SCROLLLOCK)}, {}, Action::step},
-    {"AltF12Steps", {press(SDL_SCANCODE_F12, SDLK_F12, KMOD_LALT)}, {}, Action::step},
-    {"CtrlF11Slower", {press(SDL_SCANCODE_F11, SDLK_F11, KMOD_LCTRL)}, {}, Action::slower},
-    {"CtrlF12Faster", {press(SDL_SCANCODE_F12, SDLK_F12, KMOD_RCTRL)}, {}, Action::faster},
-    {"ShiftF11TogglesTheOverlay", {press(SDL_SCANCODE_F11, SDLK_F11, KMOD_LSHIFT)}, {}, Action::toggle_overlay},
+    {"PausePauses", {press(SDL_SCANCODE_PAUSE, SDLK_PAUSE)}, {}, Action::none, StudyAction::pause},
+    {"AltF11Pauses", {press(SDL_SCANCODE_F11, SDLK_F11, KMOD_LALT)}, {}, Action::none, StudyAction::pause},
+    {"ScrollLockSteps", {press(SDL_SCANCODE_SCROLLLOCK, SDLK_SCROLLLOCK)}, {}, Action::none, StudyAction::step},
+    {"AltF12Steps", {press(SDL_SCANCODE_F12, SDLK_F12, KMOD_LALT)}, {}, Action::none, StudyAction::step},
+    {"CtrlF11Slower", {press(SDL_SCANCODE_F11, SDLK_F11, KMOD_LCTRL)}, {}, Action::none, StudyAction::slower},
+    {"CtrlF12Faster", {press(SDL_SCANCODE_F12, SDLK_F12, KMOD_RCTRL)}, {}, Action::none, StudyAction::faster},
+    {"ShiftF11TogglesTheOverlay", {press(SDL_SCANCODE_F11, SDLK_F11, KMOD_LSHIFT)}, {}, Action::none, StudyAction::overlay},
 };
 
 class KeyWords : public testing::TestWithParam<Case> {};
@@ -101,14 +103,17 @@ TEST_P(KeyWords, AsTheBiosGivesThem) {
   window::KeyReader reader;
   std::vector<std::uint16_t> words;
   Action action = Action::none;
+  StudyAction study = StudyAction::none;
   for (const Event &e : GetParam().events) {
     SDL_Keysym key{e.scancode, e.keycode, e.mod, 0};
     window::Typed t = e.text ? reader.text(e.text) : reader.key_down(key, e.repeat);
     words.insert(words.end(), t.words, t.words + t.count);
     if (t.action != Action::none) action = t.action;
+    if (t.study != StudyAction::none) study = t.study;
   }
   EXPECT_EQ(words, GetParam().words);
   EXPECT_EQ(action, GetParam().action);
+  EXPECT_EQ(study, GetParam().study);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, KeyWords, testing::ValuesIn(kCases),
@@ -129,7 +134,8 @@ TEST(StudyKeys, OnlyTheStepKeyActsAgainWhenHeld) {
     for (bool repeat : {false, true, true}) {
       window::Typed t = reader.key_down(SDL_Keysym{h.scancode, h.keycode, h.mod, 0}, repeat);
       EXPECT_EQ(t.count, 0);
-      actions += t.action != Action::none;
+      EXPECT_EQ(t.action, Action::none);
+      actions += t.study != StudyAction::none;
     }
     EXPECT_EQ(actions, h.actions) << SDL_GetScancodeName(h.scancode);
   }
