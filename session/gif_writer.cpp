@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/ega_palette.h"
@@ -42,6 +43,14 @@ bool GifWriter::fail(std::string *error, const char *what, int code) {
   return false;
 }
 
+namespace {
+
+int write_to_stream(GifFileType *gif, const GifByteType *bytes, int n) {
+  return static_cast<int>(std::fwrite(bytes, 1, static_cast<std::size_t>(n), static_cast<std::FILE *>(gif->UserData)));
+}
+
+}  // namespace
+
 bool GifWriter::open(const std::string &path, int width, int height, std::string *error) {
   abandon();
   path_ = path;
@@ -50,15 +59,11 @@ bool GifWriter::open(const std::string &path, int width, int height, std::string
   frames_ = 0;
   previous_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
   if (!file_.open(path, error)) return false;
-  // giflib writes through a descriptor of its own and closes it at the end.
-  int own = ::dup(fileno(file_.stream()));
-  if (own < 0) return fail(error, "cannot start the GIF", E_GIF_ERR_OPEN_FAILED);
+  // giflib writes through the output's stream, so that what the place
+  // cannot take is kept like any output's bytes.
   int code = 0;
-  gif_ = EGifOpenFileHandle(own, &code);
-  if (!gif_) {
-    ::close(own);
-    return fail(error, "cannot start the GIF", code);
-  }
+  gif_ = EGifOpen(file_.stream(), write_to_stream, &code);
+  if (!gif_) return fail(error, "cannot start the GIF", code);
   EGifSetGifVersion(gif_, true);
   GifColorType colours[16];
   for (int i = 0; i < 16; i++) colours[i] = {ega::kPalette[i][0], ega::kPalette[i][1], ega::kPalette[i][2]};
@@ -111,8 +116,7 @@ bool GifWriter::commit(std::string *error) {
     return false;
   }
   int code = 0;
-  // Closing writes the trailer and closes giflib's descriptor; ours is then
-  // closed and the file renamed into place.
+  // Closing writes the trailer; the output is then completed.
   int status = EGifCloseFile(gif_, &code);
   gif_ = nullptr;
   if (status != GIF_OK) {

@@ -29,6 +29,10 @@ class KeyLog {
   // nothing is added afterwards.
   std::string_view finish(std::int64_t last_frame);
 
+  // The text so far: it only grows (finish adds its end), so that what was
+  // written of it stays its start.
+  std::string_view text() const { return text_; }
+
   // After finish: the script's length in frames (last_frame, or where the
   // recording had to stop).
   std::int64_t frames() const { return written_to_; }

@@ -36,6 +36,10 @@ void LiveSession::on_fill(const std::int16_t *pts, int n, int fill, int outline)
 // At the flip that starts frame k, frame k - 1 is complete. The trace opens
 // with the first frame, so that a run that never starts leaves no file.
 void LiveSession::on_show(int page, bool flip) {
+  if (flip && log_ && graph::flips() == 1) {
+    std::string error;
+    if (!recording_.open(setup_.record.path, &error)) recording_.abandon();
+  }
   if (flip && !setup_.trace.path.empty() && trace_error_.empty()) {
     std::string error;
     const std::int64_t done = graph::flips() - 1;
@@ -47,7 +51,23 @@ void LiveSession::on_show(int page, bool flip) {
                    ": the terminal shows the picture there; no trace written (name a file)");
     if (trace_error_.empty() && !trace_.write_frame(done, false, &error)) trace_failed(error);
   }
+  if (flip && std::chrono::steady_clock::now() - flushed_ >= std::chrono::seconds(1)) flush();
   KeySession::on_show(page, flip);
+}
+
+// The recording's new keys and the trace's lines to their files. A failed
+// write leaves the recording to be written whole from memory at the end.
+void LiveSession::flush() {
+  flushed_ = std::chrono::steady_clock::now();
+  if (trace_.is_open()) trace_.flush();
+  if (!recording_.is_open()) return;
+  const std::string_view text = log_->text();
+  const std::size_t n = text.size() - recording_written_;
+  if (std::fwrite(text.data() + recording_written_, 1, n, recording_.stream()) != n || !recording_.flush()) {
+    recording_.abandon();
+    return;
+  }
+  recording_written_ = text.size();
 }
 
 void LiveSession::trace_failed(const std::string &error) {
@@ -81,11 +101,16 @@ bool LiveSession::write_recording(std::string *error) {
     std::fprintf(stderr, "egascene: %s: the recording stops at frame %lld: a key script holds no more\n",
                  setup_.record.path.c_str(), static_cast<long long>(log_->frames()));
   const std::string head = first_line(host::detected_name(), setup_.fps, log_->frames());
-  posix::OutputFile file;
-  if (!file.open(setup_.record.path, error)) return false;
+  // Rewritten from its start: the first line, known only now, comes first.
+  posix::OutputFile &file = recording_;
+  if (!file.is_open() || !file.truncate(0, error)) {
+    file.abandon();
+    if (!file.open(setup_.record.path, error)) return false;
+  }
   if (std::fwrite(head.data(), 1, head.size(), file.stream()) != head.size() ||
       std::fwrite(body.data(), 1, body.size(), file.stream()) != body.size()) {
     *error = file.shown() + ": " + std::strerror(errno);
+    file.abandon();
     return false;
   }
   return file.commit(error);

@@ -1,14 +1,20 @@
 // A live run's files on a POSIX system: the key script to play, the
 // recording of the keys and the state trace. Everything is checked before
-// the display opens; the trace is written frame by frame as egascene-replay
-// writes it, the recording kept in memory and written when the run ends
-// (Esc, the window closed, a stop signal), whole or not at all.
+// the display opens. Both are written as the run goes, into temporaries
+// beside their places, flushed at least once a second and whenever the
+// study tools hold a frame: the trace frame by frame as egascene-replay
+// writes it, the recording's keys as they come (kept in memory as well);
+// when the run ends (Esc, the window closed, a stop signal) the recording
+// gets its first line and both are moved into place. What a place cannot
+// take is kept elsewhere, and said where (posix::OutputFile).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "platform/posix/output_file.h"
 #include "session/script_file.h"
 #include "session/trace_writer.h"
 #include "session/key_log.h"
@@ -36,6 +42,7 @@ class LiveSession : public KeySession {
 
   void on_fill(const std::int16_t *pts, int n, int fill, int outline) override;
   void on_show(int page, bool flip) override;
+  void on_hold() override { flush(); }
   // Completes the files; on failure says why on standard error and ends the
   // program with status 1.
   void on_close() override;
@@ -43,6 +50,7 @@ class LiveSession : public KeySession {
  private:
   void trace_failed(const std::string &error);
   bool write_recording(std::string *error);
+  void flush();
 
   Setup setup_;
   bool active_ = false;
@@ -50,6 +58,11 @@ class LiveSession : public KeySession {
   std::unique_ptr<KeyLog> log_;
   replay::TraceWriter trace_;
   std::string trace_error_;  // a trace write failed: the trace stops, the run goes on
+  // The recording as the run goes; when it cannot be written so, it is
+  // written from memory at the end.
+  posix::OutputFile recording_;
+  std::size_t recording_written_ = 0;  // bytes of the log's text in it
+  std::chrono::steady_clock::time_point flushed_{};
 };
 
 }  // namespace session

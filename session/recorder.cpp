@@ -78,22 +78,28 @@ void Recorder::on_close() {
   finish();
 }
 
+// Each output is completed on its own: one whose place cannot take it is
+// kept elsewhere (its line says where) and the others still land.
 void Recorder::finish() {
-  std::string error;
   if (!options_.png.empty() && !has_picture_)
     fail(options_.png + ": no frame was drawn, so there is no picture");
   if (!options_.gif.empty() && gif_.frames() == 0)
     fail(options_.gif + ": no frame was drawn, so there is no animation");
-  if (!trace_.commit(&error)) fail(error);
+  bool ok = true;
+  std::string error;
+  auto report = [&](bool done) {
+    if (done) return;
+    std::fprintf(stderr, "egascene-replay: %s\n", error.c_str());
+    ok = false;
+  };
+  report(trace_.commit(&error));
   if (!options_.png.empty()) {
     copy_last_picture();
     posix::PngPicture png{picture_.data(), shape_.width, shape_.height, shape_.per_unit_x, shape_.per_unit_y};
-    if (!posix::write_png(options_.png, png, &error)) fail(error);
+    report(posix::write_png(options_.png, png, &error));
   }
-  if (!options_.gif.empty()) {
-    if (!gif_.commit(&error)) fail(error);
-  }
-  std::exit(0);
+  if (!options_.gif.empty()) report(gif_.commit(&error));
+  std::exit(ok ? 0 : 1);
 }
 
 void Recorder::fail(const std::string &error) {

@@ -19,7 +19,9 @@ class TraceWriter {
   bool open(const std::string &path, std::string *error);
   bool is_open() const { return trace_ != nullptr; }
   // The descriptor the trace goes to; -1 when not open.
-  int descriptor() const { return trace_ ? fileno(trace_) : -1; }
+  int descriptor() const { return trace_ ? file_.descriptor() : -1; }
+  // The lines so far to the file.
+  bool flush() { return file_.flush(); }
   // A fill of the frame being drawn; kept only while the trace is open.
   void add_fill(const std::int16_t *pts, int n, int fill, int outline);
   // The line of `frame`, with the fills since the last line (forgotten then).

@@ -20,6 +20,9 @@ class Hooks {
   virtual void on_key(uint16_t /*word*/, bool /*kept*/, int64_t /*frame*/) {}
   // After the text mode is back.
   virtual void on_close() {}
+  // The study tools hold the next frame (a pause, a step), for as long as
+  // the user likes: what is written as the run goes is flushed now.
+  virtual void on_hold() {}
 
  protected:
   ~Hooks() = default;

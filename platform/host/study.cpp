@@ -27,6 +27,14 @@ double PaceMeter::fps(Clock::time_point now) const {
   return (n - 1) / std::chrono::duration<double>(newest - oldest).count();
 }
 
+namespace {
+
+void tell_hold() {
+  if (graph::Hooks *h = graph::hooks()) h->on_hold();
+}
+
+}  // namespace
+
 StudyAction Study::act(StudyAction action) {
   if (!study_route(action).to_gate) return action;
   press(action);
@@ -35,7 +43,9 @@ StudyAction Study::act(StudyAction action) {
 
 void Study::press(StudyAction action) {
   int before = gate_.fps();
+  const bool held = flip_ && !gate_.frame_allowed();
   gate_.press(action);
+  if (!held && flip_ && !gate_.frame_allowed()) tell_hold();
   if (gate_.fps() == before) return;
   // A new rate starts a new schedule from now, also in the middle of a wait.
   pacer_ = Pacer(gate_.fps());
@@ -54,6 +64,7 @@ void Study::page_shown() {
   flip_ = graph::flips() != flips_;
   flips_ = graph::flips();
   deadline_ = pacer_.next_deadline();
+  if (flip_ && !gate_.frame_allowed()) tell_hold();
 }
 
 Study::Clock::time_point Study::release_time() const {

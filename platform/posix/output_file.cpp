@@ -7,6 +7,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -179,6 +180,24 @@ bool resolve_dir(const std::string &shown, const std::string &dir, OutputPlace *
   return true;
 }
 
+// A file made at `path`, never through a link nor over a file, listed for
+// removal on a signal together with its making.
+int create_listed(const std::string &path, int *slot) {
+  SignalsHeld held;
+  *slot = take_slot(path);
+  if (*slot < 0) {
+    errno = path.size() >= PATH_MAX ? ENAMETOOLONG : EMFILE;
+    return -1;
+  }
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd >= 0) return fd;
+  const int code = errno;
+  free_slot(*slot);
+  *slot = -1;
+  errno = code;
+  return -1;
+}
+
 // A fresh file of our own in `dir`, listed for removal on a signal.
 int create_temp(const std::string &dir_and_name, std::string *temp, int *slot) {
   std::string dir, name;
@@ -188,19 +207,8 @@ int create_temp(const std::string &dir_and_name, std::string *temp, int *slot) {
     char tag[24];
     std::snprintf(tag, sizeof tag, "%012llx", static_cast<unsigned long long>(random_bits() & 0xFFFFFFFFFFFFull));
     *temp = dir + (dir == "/" ? "." : "/.") + name + "." + tag + ".part";
-    SignalsHeld held;
-    *slot = take_slot(*temp);
-    if (*slot < 0) {
-      errno = temp->size() >= PATH_MAX ? ENAMETOOLONG : EMFILE;
-      return -1;
-    }
-    int fd = ::open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd >= 0) return fd;
-    const int code = errno;
-    free_slot(*slot);
-    *slot = -1;
-    errno = code;
-    if (code != EEXIST) return -1;
+    const int fd = create_listed(*temp, slot);
+    if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
 }
@@ -377,19 +385,89 @@ void remove_unfinished_outputs_on_signals() {
 
 namespace {
 
-// rename(2), or with `keep` a move that fails with EEXIST rather than replace
-// a file that appeared at the place; where the file system cannot rename so,
-// a hard link made and the temporary name removed does the same.
-int move_into_place(const std::string &from, const std::string &to, bool keep) {
-  if (!keep) return ::rename(from.c_str(), to.c_str());
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+// renameat(2), or with `keep` a move that fails with EEXIST rather than
+// replace a file that appeared at the place; where the file system cannot
+// rename so, a hard link made and the temporary name removed does the same.
+int move_into_place(int dir, const std::string &from, const std::string &to, bool keep) {
+  if (!keep) return ::renameat(dir, from.c_str(), dir, to.c_str());
+  if (::renameat2(dir, from.c_str(), dir, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return -1;
-  if (::link(from.c_str(), to.c_str()) != 0) return -1;
-  ::unlink(from.c_str());
+  if (::linkat(dir, from.c_str(), dir, to.c_str(), 0) != 0) return -1;
+  ::unlinkat(dir, from.c_str(), 0);
   return 0;
 }
 
+// All of bytes[0..n) to `fd`; the count written when it stops short.
+std::size_t write_all(int fd, const char *bytes, std::size_t n) {
+  std::size_t done = 0;
+  while (done < n) {
+    const ssize_t w = ::write(fd, bytes + done, n - done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      if (w == 0) errno = EIO;
+      break;
+    }
+    done += static_cast<std::size_t>(w);
+  }
+  return done;
+}
+
+// The first `size` bytes of `from` copied to the start of `to`.
+bool copy_start(int from, int to, std::uint64_t size) {
+  char buffer[65536];
+  for (std::uint64_t at = 0; at < size;) {
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buffer, size - at));
+    const ssize_t n = ::pread(from, buffer, want, static_cast<off_t>(at));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+    if (write_all(to, buffer, static_cast<std::size_t>(n)) != static_cast<std::size_t>(n)) return false;
+    at += static_cast<std::uint64_t>(n);
+  }
+  return true;
+}
+
+bool make_folder(const std::string &path) { return ::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST; }
+
+// A fresh file of our own at `path` with the time and a number after it,
+// listed for removal on a signal until it is complete.
+int create_kept(const std::string &path, std::string *kept, int *slot) {
+  char stamp[32] = "";
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  if (localtime_r(&now, &local)) std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  for (int attempt = 1; attempt < 100; attempt++) {
+    *kept = path + "." + stamp + (attempt > 1 ? "-" + std::to_string(attempt) : "");
+    const int fd = create_listed(*kept, slot);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
 }  // namespace
+
+std::string state_folder() {
+  const char *state = std::getenv("XDG_STATE_HOME");
+  const char *home = std::getenv("HOME");
+  std::string base;
+  if (state && state[0] == '/') {
+    base = state;
+  } else if (home && home[0] == '/') {
+    base = std::string(home) + "/.local";
+    if (!make_folder(base)) return "";
+    base += "/state";
+  } else {
+    return "";
+  }
+  if (!make_folder(base) || !make_folder(base + "/egascene")) return "";
+  return base + "/egascene";
+}
+
+extern "C" ssize_t output_file_write(void *self, const char *bytes, std::size_t n) {
+  return static_cast<OutputFile *>(self)->put(bytes, n) ? static_cast<ssize_t>(n) : -1;
+}
 
 bool OutputFile::fail(std::string *error, int code) {
   last_error_ = code;
@@ -410,7 +488,13 @@ bool OutputFile::open(const std::string &path, std::string *error, Existing exis
   int fd = -1;
   switch (place.kind) {
     case OutputPlace::Kind::new_file:
-    case OutputPlace::Kind::regular_file:
+    case OutputPlace::Kind::regular_file: {
+      std::string dir;
+      split(place.file, &dir, &place_name_);
+      // The folder as found now: the file goes into it at the end, wherever
+      // it is then.
+      dir_fd_ = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+      if (dir_fd_ < 0) return fail(error, errno);
       fd = create_temp(place.file, &temp_, &slot_);
       // A file replaced keeps its permissions.
       if (fd >= 0 && place.kind == OutputPlace::Kind::regular_file) {
@@ -418,6 +502,7 @@ bool OutputFile::open(const std::string &path, std::string *error, Existing exis
         if (::stat(place.file.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 0777);
       }
       break;
+    }
     case OutputPlace::Kind::special_file:
       fd = ::open(place.file.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
       break;
@@ -429,12 +514,84 @@ bool OutputFile::open(const std::string &path, std::string *error, Existing exis
       break;
   }
   if (fd < 0) return fail(error, errno);
-  file_ = ::fdopen(fd, "wb");
+  fd_ = fd;
+  written_ = 0;
+  kept_.clear();
+  if (temp_.empty()) {
+    file_ = ::fdopen(fd, "wb");
+  } else {
+    cookie_io_functions_t io{};
+    io.write = output_file_write;
+    file_ = ::fopencookie(this, "wb", io);
+  }
   if (!file_) {
     const int code = errno;
     ::close(fd);
+    fd_ = -1;
     return fail(error, code);
   }
+  return true;
+}
+
+bool OutputFile::put(const char *bytes, std::size_t n) {
+  const std::size_t done = write_all(fd_, bytes, n);
+  written_ += done;
+  if (done == n) return true;
+  const int code = errno;
+  if (!move_to_kept(code)) {
+    errno = code;
+    return false;
+  }
+  const std::size_t rest = write_all(fd_, bytes + done, n - done);
+  written_ += rest;
+  return rest == n - done;
+}
+
+// The bytes written so far go on in a file of the state folder, where the
+// place can take no more (full, read-only, gone); the temporary is removed.
+bool OutputFile::move_to_kept(int code) {
+  if (temp_.empty() || !kept_.empty() || keep_existing_) return false;
+  const std::string folder = state_folder();
+  if (folder.empty()) return false;
+  std::string kept;
+  int slot = -1;
+  const int fd = create_kept(folder + "/" + place_name_, &kept, &slot);
+  if (fd < 0) return false;
+  if (!copy_start(fd_, fd, written_)) {
+    SignalsHeld held;
+    ::close(fd);
+    ::unlink(kept.c_str());
+    free_slot(slot);
+    return false;
+  }
+  {
+    SignalsHeld held;
+    ::unlinkat(dir_fd_, temp_name().c_str(), 0);
+    free_slot(slot_);
+    slot_ = slot;
+  }
+  ::close(fd_);
+  fd_ = fd;
+  kept_ = kept;
+  kept_reason_ = code;
+  return true;
+}
+
+std::string OutputFile::temp_name() const { return temp_.substr(temp_.rfind('/') + 1); }
+
+bool OutputFile::flush() { return file_ && std::fflush(file_) == 0; }
+
+bool OutputFile::truncate(std::uint64_t size, std::string *error) {
+  if (!file_ || temp_.empty()) {
+    *error = shown_ + ": not a file that can be cut";
+    return false;
+  }
+  if (std::fflush(file_) != 0 || ::ftruncate(fd_, static_cast<off_t>(size)) != 0 ||
+      ::lseek(fd_, static_cast<off_t>(size), SEEK_SET) < 0) {
+    *error = reason(shown_, errno);
+    return false;
+  }
+  written_ = std::min(written_, size);
   return true;
 }
 
@@ -445,13 +602,19 @@ bool OutputFile::commit(std::string *error) {
   }
   int code = 0;
   if (std::fflush(file_) != 0 || std::ferror(file_)) code = errno ? errno : EIO;
-  if (!code && !temp_.empty() && ::fsync(fileno(file_)) != 0) code = errno;
+  if (!code && !temp_.empty() && ::fsync(fd_) != 0 && !move_to_kept(errno)) code = errno;
   const int closed = std::fclose(file_);
   file_ = nullptr;
-  if (!code && closed != 0) code = errno;
-  if (!code && !temp_.empty()) {
+  if (temp_.empty()) {
+    fd_ = -1;  // fclose closed it
+    if (!code && closed != 0) code = errno;
+    if (code) return fail(error, code);
+    return true;
+  }
+  if (code) return fail(error, code);
+  if (kept_.empty()) {
     SignalsHeld held;
-    if (move_into_place(temp_, place_, keep_existing_) == 0) {
+    if (move_into_place(dir_fd_, temp_name(), place_name_, keep_existing_) == 0) {
       free_slot(slot_);
       slot_ = -1;
       temp_.clear();
@@ -459,20 +622,60 @@ bool OutputFile::commit(std::string *error) {
       code = errno;
     }
   }
-  if (code) return fail(error, code);
-  return true;
+  if (!temp_.empty() && kept_.empty() && !(keep_existing_ && code == EEXIST)) move_to_kept(code);
+  if (temp_.empty()) {
+    ::close(fd_);
+    fd_ = -1;
+    return placed_where_asked(error);
+  }
+  if (kept_.empty()) return fail(error, code);
+  // Kept: the file stays, listed no more for removal.
+  ::fsync(fd_);
+  ::close(fd_);
+  fd_ = -1;
+  {
+    SignalsHeld held;
+    free_slot(slot_);
+    slot_ = -1;
+  }
+  temp_.clear();
+  last_error_ = kept_reason_;
+  *error = reason(shown_, kept_reason_) + "; kept in " + kept_;
+  return false;
+}
+
+// Moved into its folder: where the place is still, or where the folder
+// went meanwhile (renamed), which is then said.
+bool OutputFile::placed_where_asked(std::string *error) {
+  struct stat asked {}, folder {};
+  const bool moved = ::fstat(dir_fd_, &folder) != 0 || ::stat(place_.substr(0, place_.rfind('/') + 1).c_str(), &asked) != 0 ||
+                     asked.st_dev != folder.st_dev || asked.st_ino != folder.st_ino;
+  if (!moved) return true;
+  char link[64], now[PATH_MAX];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", dir_fd_);
+  const ssize_t n = ::readlink(link, now, sizeof now - 1);
+  kept_ = n > 0 ? std::string(now, static_cast<std::size_t>(n)) + "/" + place_name_ : place_name_;
+  last_error_ = ENOENT;
+  *error = shown_ + ": its folder moved during the run; kept in " + kept_;
+  return false;
 }
 
 void OutputFile::abandon() {
+  const bool own_stream = !temp_.empty();  // our stream over fd_, which it leaves open
   if (file_) std::fclose(file_);
+  if (fd_ >= 0 && (own_stream || !file_)) ::close(fd_);
   file_ = nullptr;
+  fd_ = -1;
   if (!temp_.empty()) {
     SignalsHeld held;
-    ::unlink(temp_.c_str());
+    ::unlink((kept_.empty() ? temp_ : kept_).c_str());
     free_slot(slot_);
   }
   slot_ = -1;
   temp_.clear();
+  if (dir_fd_ >= 0) ::close(dir_fd_);
+  dir_fd_ = -1;
+  written_ = 0;
 }
 
 }  // namespace posix

@@ -60,6 +60,11 @@ bool can_write(const OutputPlace &place, std::string *error);
 // the first OutputFile as well. Idempotent.
 void remove_unfinished_outputs_on_signals();
 
+// Where outputs are kept that could not be put in their place:
+// $XDG_STATE_HOME/egascene, else ~/.local/state/egascene, made when missing;
+// empty when there is none.
+std::string state_folder();
+
 class OutputFile {
  public:
   OutputFile() = default;
@@ -76,20 +81,46 @@ class OutputFile {
   bool open(const std::string &path, std::string *error, Existing existing = Existing::replace);
   std::FILE *stream() const { return file_; }
   bool is_open() const { return file_ != nullptr; }
+  // The descriptor the bytes go to; -1 when not open.
+  int descriptor() const { return fd_; }
   // The output as the user named it, for messages.
   const std::string &shown() const { return shown_; }
+  // What the stream holds goes to the file (not synced): a run that is
+  // killed leaves what was flushed in the temporary.
+  bool flush();
+  // The file cut to its first `size` bytes; later writes follow them.
+  bool truncate(std::uint64_t size, std::string *error);
   // Flushes and closes; a regular file is synced and renamed into place.
-  // On failure nothing new appears at the place.
+  // On failure nothing new appears at the place. A regular file whose place
+  // cannot take it (full, read-only, its folder removed) is kept instead, in
+  // the state folder: false, and `error` says why and where; so too when its
+  // folder was renamed during the run and the file is there.
   bool commit(std::string *error);
+  // Where the file was kept instead of its place; empty when it was not.
+  const std::string &kept() const { return kept_; }
   // Closes; an unfinished regular file is removed, the place left as it was.
   void abandon();
   // The errno of the last failure, 0 when none.
   int last_error() const { return last_error_; }
 
+  // The stream's writes: to the temporary, or once the place can take no
+  // more (full, read-only, gone), the bytes so far and these to a kept file
+  // in the state folder instead, so that nothing written is lost.
+  bool put(const char *bytes, std::size_t n);
+
  private:
   bool fail(std::string *error, int code);
+  bool move_to_kept(int code);
+  bool placed_where_asked(std::string *error);
+  std::string temp_name() const;
 
-  std::string shown_, place_, temp_;
+  std::string shown_, place_, temp_;  // temp_: empty for a file written in place
+  std::string place_name_;            // the place's last name, in dir_fd_
+  int dir_fd_ = -1;                   // the place's folder, as found at open
+  int fd_ = -1;                       // the temporary, the kept file, or the file written in place
+  std::uint64_t written_ = 0;         // bytes in fd_
+  std::string kept_;
+  int kept_reason_ = 0;
   int slot_ = -1;  // in the signal cleanup list, while temp_ exists
   bool keep_existing_ = false;
   int last_error_ = 0;

@@ -106,12 +106,13 @@ TEST(WorkingDirectory, RemovedWhileRunning) {
 }
 
 // The replay tool writes its trace into the directory it was started in;
-// with that directory gone, finishing the file fails, and says so.
+// with that directory gone, the trace cannot go into place: it is kept,
+// whole, in the state folder, and the line says so.
 TEST(WorkingDirectory, RemovedUnderTheReplayToolIsReportedAsAFailure) {
-  TempDir dir;
+  TempDir dir, state;
   harness::write_file(dir.file("EGAVGA.BGI"), kGood);
   Child replay({EGASCENE_REPLAY, "--keys", "wait:60000", "--trace", "trace.jsonl"}, dir.path(),
-               environment({}));
+               environment({"XDG_STATE_HOME=" + state.path()}));
   sleep_ms(300);
   ASSERT_TRUE(replay.running()) << "the run ended before the directory was removed";
   std::filesystem::remove_all(dir.path());
@@ -119,7 +120,15 @@ TEST(WorkingDirectory, RemovedUnderTheReplayToolIsReportedAsAFailure) {
   EXPECT_FALSE(o.timed_out);
   EXPECT_TRUE(o.exited) << "ended by signal " << o.signal;
   EXPECT_EQ(o.status, 1);
-  EXPECT_EQ(o.err, "egascene-replay: trace.jsonl: No such file or directory\n");
+  const std::string prefix = "egascene-replay: trace.jsonl: No such file or directory; kept in " + state.path() +
+                             "/egascene/trace.jsonl.";
+  ASSERT_EQ(o.err.rfind(prefix, 0), 0u) << o.err;
+  const std::string kept = o.err.substr(o.err.find(" kept in ") + 9, o.err.size() - o.err.find(" kept in ") - 10);
+  TempDir again;
+  harness::write_file(again.file("EGAVGA.BGI"), kGood);
+  Child whole({EGASCENE_REPLAY, "--keys", "wait:60000", "--trace", "trace.jsonl"}, again.path(), environment({}));
+  ASSERT_EQ(whole.wait(60).status, 0);
+  EXPECT_TRUE(harness::read_file(kept) == harness::read_file(again.file("trace.jsonl"))) << "the kept trace differs";
 }
 
 // The replay tool stopped at a random moment while it writes a trace, a
