@@ -57,6 +57,8 @@ bool GifWriter::open(const std::string &path, int width, int height, std::string
   width_ = width;
   height_ = height;
   frames_ = 0;
+  written_any_ = false;
+  pending_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
   previous_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
   if (!file_.open(path, error)) return false;
   // giflib writes through the output's stream, so that what the place
@@ -88,12 +90,24 @@ bool GifWriter::add_frame(const std::uint8_t *pixels, std::string *error) {
     *error = path_ + ": not open";
     return false;
   }
-  Rect r = frames_ == 0 ? Rect{0, 0, width_, height_}
-                        : changed_rect(previous_.data(), pixels, width_, height_);
+  // A picture that comes too soon after the one waiting takes its place, so
+  // that the last picture is always the run's.
+  const long long start = start_of(frames_++);
+  if (frames_ > 1 && start - pending_start_ >= kMinDelayCentiseconds) {
+    if (!write_pending(static_cast<int>(start - pending_start_), error)) return false;
+    pending_start_ = start;
+  }
+  std::memcpy(pending_.data(), pixels, pending_.size());
+  return true;
+}
+
+bool GifWriter::write_pending(int delay, std::string *error) {
+  const std::uint8_t *pixels = pending_.data();
+  Rect r = !written_any_ ? Rect{0, 0, width_, height_} : changed_rect(previous_.data(), pixels, width_, height_);
   GraphicsControlBlock gcb{};
   gcb.DisposalMode = DISPOSE_DO_NOT;
   gcb.UserInputFlag = false;
-  gcb.DelayTime = kDelayCentiseconds;
+  gcb.DelayTime = delay;
   gcb.TransparentColor = NO_TRANSPARENT_COLOR;
   GifByteType extension[4];
   EGifGCBToExtension(&gcb, extension);
@@ -106,7 +120,7 @@ bool GifWriter::add_frame(const std::uint8_t *pixels, std::string *error) {
     if (EGifPutLine(gif_, row, r.width) != GIF_OK) return fail(error, "cannot write a frame", gif_->Error);
   }
   std::memcpy(previous_.data(), pixels, previous_.size());
-  frames_++;
+  written_any_ = true;
   return true;
 }
 
@@ -115,6 +129,11 @@ bool GifWriter::commit(std::string *error) {
     *error = path_ + ": not open";
     return false;
   }
+  // The last picture lasts until the run's end.
+  if (frames_ > 0 &&
+      !write_pending(static_cast<int>(std::max<long long>(start_of(frames_) - pending_start_, kMinDelayCentiseconds)),
+                     error))
+    return false;
   int code = 0;
   // Closing writes the trailer; the output is then completed.
   int status = EGifCloseFile(gif_, &code);

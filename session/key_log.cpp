@@ -40,7 +40,7 @@ void KeyLog::add(std::int64_t frame, std::uint16_t word) {
   if (frame < 1) frame = 1;
   if (frame > replay::kMaxFrames) {
     if (open_frame_) close_frame();
-    if (!stopped()) stop_at(replay::kMaxFrames);
+    if (!stopped()) stop_at(replay::kMaxFrames, false);
     return;
   }
   if (open_frame_ && frame > open_frame_) close_frame();
@@ -68,7 +68,7 @@ std::string_view KeyLog::finish(std::int64_t last_frame) {
   }
   if (stopped()) {
     Line why;
-    why << "the recording stops at frame " << static_cast<long long>(stop_frame_) << ": a key script holds no more";
+    why << "the recording stops at frame " << static_cast<long long>(stop_frame_) << ": " << why_stopped();
     put_comment_line(why.text);
   }
   return text_;
@@ -85,7 +85,7 @@ void KeyLog::close_frame() {
   const std::int64_t beyond = beyond_;
   beyond_ = 0;
   if (!room_for(2 * kMaxTokenBytes + static_cast<std::size_t>(count) * kMaxTokenBytes + kLineWidth)) {
-    stop_at(frame - 1);
+    stop_at(frame - 1, true);
     return;
   }
   if (gap > 0) {
@@ -171,6 +171,17 @@ void KeyLog::put_comment_line(std::string_view text) {
 
 bool KeyLog::room_for(std::size_t bytes) { return text_.size() + bytes + kFinishBytes <= capacity_; }
 
-void KeyLog::stop_at(std::int64_t frame) { stop_frame_ = std::max(frame, written_to_); }
+void KeyLog::stop_at(std::int64_t frame, bool full) {
+  stop_frame_ = std::max(frame, written_to_);
+  Line why;
+  if (!full) {
+    why << "a key script holds no more frames";
+  } else if (capacity_ % (1u << 20) == 0) {
+    why << "the recording holds at most " << static_cast<long long>(capacity_ >> 20) << " MiB";
+  } else {
+    why << "the recording holds at most " << static_cast<long long>(capacity_) << " bytes";
+  }
+  std::memcpy(why_stopped_, why.text, why.size + 1);
+}
 
 }  // namespace session

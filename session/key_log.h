@@ -39,6 +39,8 @@ class KeyLog {
   // True when the recording stopped before the run's end: the text reached
   // its capacity, or the run the longest script.
   bool stopped() const { return stop_frame_ >= 0; }
+  // When stopped: which limit it reached ("the recording holds at most 1 MiB").
+  const char *why_stopped() const { return why_stopped_; }
 
  private:
   void close_frame();
@@ -48,13 +50,15 @@ class KeyLog {
   void put_token(std::string_view token);
   void put_comment_line(std::string_view text);
   bool room_for(std::size_t bytes);
-  void stop_at(std::int64_t frame);
+  // `full`: the text reached its capacity, else the run the longest script.
+  void stop_at(std::int64_t frame, bool full);
 
   std::string text_;
   std::size_t capacity_;
   std::size_t line_start_ = 0;
   std::int64_t written_to_ = 0;  // frames 1 to this are in the text
   std::int64_t stop_frame_ = -1;  // when stopped: the last frame recorded
+  char why_stopped_[64] = {};
   bool finished_ = false;
 
   // The frame whose keys are still coming.

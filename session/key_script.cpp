@@ -12,13 +12,21 @@ struct NamedKey {
   std::uint16_t word;
 };
 
-constexpr std::array<NamedKey, 15> kNamedKeys{{
+// The grey keys are stored as the enhanced keyboard stores them: the cursor
+// block with character 0xE0, keypad Enter and slash with scan code 0xE0.
+constexpr std::array<NamedKey, 27> kNamedKeys{{
     {"Esc", keys::kEsc},     {"Space", keys::kSpace}, {"Enter", keys::kEnter},
     {"Tab", keys::kTab},     {"Backspace", keys::kBackspace},
     {"Up", keys::kUp},       {"Down", keys::kDown},   {"Left", keys::kLeft},
     {"Right", keys::kRight}, {"Home", keys::kHome},   {"End", keys::kEnd},
     {"PgUp", keys::kPgUp},   {"PgDn", keys::kPgDn},   {"Ins", keys::kIns},
     {"Del", keys::kDel},
+    {"GreyUp", keys::kUp | 0xE0},       {"GreyDown", keys::kDown | 0xE0},
+    {"GreyLeft", keys::kLeft | 0xE0},   {"GreyRight", keys::kRight | 0xE0},
+    {"GreyHome", keys::kHome | 0xE0},   {"GreyEnd", keys::kEnd | 0xE0},
+    {"GreyPgUp", keys::kPgUp | 0xE0},   {"GreyPgDn", keys::kPgDn | 0xE0},
+    {"GreyIns", keys::kIns | 0xE0},     {"GreyDel", keys::kDel | 0xE0},
+    {"GreyEnter", 0xE00D},                 {"Grey/", 0xE02F},
 }};
 
 constexpr int kFunctionKeys = 10;  // F1 to F10
@@ -258,20 +266,25 @@ bool Step::same_keys(const Step &other) const {
 namespace {
 
 // A recording's first line ("# egascene 1.0.0 recording, display window, 70
-// frames per second, 1834 frames") says how many frames it holds; false for
-// any other first line.
-bool recorded_frames(std::string_view text, std::int64_t *frames) {
+// frames per second, 1834 frames") says how many frames it holds. A line
+// that starts as one but whose last part is no plain count of frames is
+// refused, not read as a comment: that would turn the check off unseen.
+enum class Head { none, count, bad };
+
+Head recorded_frames(std::string_view text, std::int64_t *frames, std::string_view *count) {
   std::string_view line = text.substr(0, text.find('\n'));
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  constexpr std::string_view kHead = "# egascene ", kTail = " frames";
-  if (line.substr(0, kHead.size()) != kHead || line.find(" recording, ") == std::string_view::npos) return false;
-  if (line.size() < kTail.size() || line.substr(line.size() - kTail.size()) != kTail) return false;
-  line.remove_suffix(kTail.size());
+  constexpr std::string_view kHead = "# egascene ";
+  if (line.substr(0, kHead.size()) != kHead || line.find(" recording, ") == std::string_view::npos) return Head::none;
   const std::size_t comma = line.rfind(", ");
-  if (comma == std::string_view::npos) return false;
-  const std::string_view digits = line.substr(comma + 2);
+  *count = line.substr(comma + 2);
+  if (count->empty()) *count = line;  // the line ends in ", ": it is at fault as a whole
+  const std::size_t space = count->find(' ');
+  if (space == std::string_view::npos) return Head::bad;
+  const std::string_view digits = count->substr(0, space), unit = count->substr(space);
+  if (unit != " frames" && unit != " frame") return Head::bad;
   *frames = digits == "0" ? 0 : parse_count(digits);
-  return digits == "0" || *frames > 0;
+  return digits == "0" || *frames > 0 ? Head::count : Head::bad;
 }
 
 }  // namespace
@@ -291,7 +304,15 @@ ScriptCheck check_key_script(std::string_view text) {
   }
   // A recording cut short (or changed) may still parse: its first line tells.
   std::int64_t recorded = 0;
-  if (recorded_frames(text, &recorded) && recorded != r.frames) {
+  std::string_view count;
+  const Head head = recorded_frames(text, &recorded, &count);
+  if (head == Head::bad) {
+    ScriptCheck bad = refused(Fault{Token{count, 1}, "a recording's first line ends with its length: N frames, "
+                                                     "N a whole number from 0 to 1000000000 in decimal digits"});
+    bad.in_first_line = true;
+    return bad;
+  }
+  if (head == Head::count && recorded != r.frames) {
     ScriptCheck cut;
     cut.line = 1;
     cut.reason = "the first line says the recording holds " + decimal(recorded) + " frames, but its keys make " +
@@ -349,7 +370,8 @@ char *put_hex(char *out, unsigned value, int digits, bool upper) {
 std::string describe(const ScriptCheck &check) {
   if (check.bad_token_size == 0) return "line " + decimal(check.line) + ": " + check.reason;  // no token at fault
   const bool cut = check.bad_token_size > check.bad_token.size();
-  std::string out = "line " + decimal(check.line) + ": bad key token '" + printable(check.bad_token);
+  std::string out = "line " + decimal(check.line) + (check.in_first_line ? ": bad count '" : ": bad key token '") +
+                    printable(check.bad_token);
   out += cut ? "...' (" + decimal(static_cast<long long>(check.bad_token_size)) + " bytes)" : "'";
   return out + ": " + check.reason;
 }

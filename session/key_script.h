@@ -38,6 +38,7 @@ struct ScriptCheck {
   std::size_t bad_token_size = 0;   // the whole token's length; 0: no token is at fault
   std::int64_t line = 0;            // where it stands, from 1
   std::string reason;               // what is wrong with it
+  bool in_first_line = false;       // the token is a recording's count of frames, not a key
 };
 
 inline constexpr std::size_t kShownTokenBytes = 32;
@@ -66,7 +67,7 @@ std::string printable(std::string_view text);
 // name is unknown.
 bool key_word_for_name(std::string_view name, std::uint16_t *word);
 
-// How a script writes one key word: its name (Esc, F1, Up), its character
+// How a script writes one key word: its name (Esc, F1, Up, GreyUp), its character
 // (h, ;), else the raw word (0x8500). key_word_for_name reads it back as the
 // same word. A name that begins with '#' stands for the key only where it
 // does not begin a line.

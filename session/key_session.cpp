@@ -5,9 +5,9 @@
 namespace session {
 
 std::string first_line(const char *display, int fps, std::int64_t frames) {
-  const std::string pace = fps > 0 ? replay::decimal(fps) + " frames per second" : "unpaced";
+  const std::string pace = fps > 0 ? replay::decimal(fps) + (fps == 1 ? " frame" : " frames") + " per second" : "unpaced";
   return "# egascene " EGASCENE_VERSION " recording, display " + std::string(*display ? display : "unknown") + ", " +
-         pace + ", " + replay::decimal(frames) + " frames\n";
+         pace + ", " + replay::decimal(frames) + (frames == 1 ? " frame\n" : " frames\n");
 }
 
 void KeySession::play(std::string_view script, std::int64_t frames, bool then_quit) {

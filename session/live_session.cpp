@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/host/display.h"
 #include "platform/posix/output_file.h"
 #include "session/outputs.h"
@@ -33,6 +37,26 @@ int LiveSession::prepare(const Setup &setup, std::string *error) {
 
 void LiveSession::on_fill(const std::int16_t *pts, int n, int fill, int outline) { trace_.add_fill(pts, n, fill, outline); }
 
+bool LiveSession::may_draw_on(int picture_descriptor, std::string *refusal) const {
+  const std::string &path = setup_.trace.path;
+  if (path.empty() || picture_descriptor < 0 || !isatty(picture_descriptor)) return true;
+  bool same = false;
+  if (path == "-") {
+    same = posix::same_terminal(STDOUT_FILENO, picture_descriptor);
+  } else {
+    // Only a terminal device is opened to be compared: nothing else is one,
+    // and opening a pipe could wait for its reader.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) return true;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return true;  // the trace's own open says why at the first frame
+    same = posix::same_terminal(fd, picture_descriptor);
+    ::close(fd);
+  }
+  if (same) *refusal = setup_.trace.from + " " + path + ": the terminal shows the picture there; no trace written (name a file)";
+  return !same;
+}
+
 // At the flip that starts frame k, frame k - 1 is complete. The trace opens
 // with the first frame, so that a run that never starts leaves no file.
 void LiveSession::on_show(int page, bool flip) {
@@ -44,11 +68,6 @@ void LiveSession::on_show(int page, bool flip) {
     std::string error;
     const std::int64_t done = graph::flips() - 1;
     if (done == 0 && !trace_.open(setup_.trace.path, &error)) trace_failed(error);
-    // Lines written on the terminal that shows the picture would tear it.
-    if (done == 0 && trace_error_.empty() &&
-        posix::same_terminal(trace_.descriptor(), host::display_picture_descriptor()))
-      trace_failed(setup_.trace.from + " " + setup_.trace.path +
-                   ": the terminal shows the picture there; no trace written (name a file)");
     if (trace_error_.empty() && !trace_.write_frame(done, false, &error)) trace_failed(error);
   }
   if (flip && std::chrono::steady_clock::now() - flushed_ >= std::chrono::seconds(1)) flush();
@@ -98,8 +117,8 @@ void LiveSession::on_close() {
 bool LiveSession::write_recording(std::string *error) {
   const std::string_view body = log_->finish(last_frame());
   if (log_->stopped())
-    std::fprintf(stderr, "egascene: %s: the recording stops at frame %lld: a key script holds no more\n",
-                 setup_.record.path.c_str(), static_cast<long long>(log_->frames()));
+    std::fprintf(stderr, "egascene: %s: the recording stops at frame %lld: %s\n", setup_.record.path.c_str(),
+                 static_cast<long long>(log_->frames()), log_->why_stopped());
   const std::string head = first_line(host::detected_name(), setup_.fps, log_->frames());
   // Rewritten from its start: the first line, known only now, comes first.
   posix::OutputFile &file = recording_;

@@ -39,6 +39,9 @@ class LiveSession : public KeySession {
   // is refused; 1: one cannot be written).
   int prepare(const Setup &setup, std::string *error);
   bool active() const { return active_; }
+  // False, with the reason, when the trace would go to the terminal that
+  // `picture_descriptor` draws the picture on, and tear it.
+  bool may_draw_on(int picture_descriptor, std::string *refusal) const;
 
   void on_fill(const std::int16_t *pts, int n, int fill, int outline) override;
   void on_show(int page, bool flip) override;

@@ -30,7 +30,7 @@ constexpr std::size_t kRecordingBytes = 1u << 20;
 class PageSession final : public session::KeySession {
  public:
   // The script's keys, and the recording, for the run about to start.
-  int begin(bool recording, std::string script_text, bool then_quit) {
+  int begin(bool recording, bool playing, std::string script_text, bool then_quit) {
     error_.clear();
     if (script_text.size() > kMaxScriptBytes) {
       error_ = "the key script is larger than " + replay::decimal(kMaxScriptBytes >> 20) + " MiB, the most the page takes";
@@ -42,7 +42,8 @@ class PageSession final : public session::KeySession {
       error_ = replay::describe(check);
       return 2;
     }
-    if (!script_.empty()) play(script_, check.frames, then_quit);
+    // An empty script is played too: its zero frames end at the first flip.
+    if (playing) play(script_, check.frames, then_quit);
     if (recording) {
       log_ = std::make_unique<session::KeyLog>(kRecordingBytes);
       record(log_.get());
@@ -88,12 +89,14 @@ PageSession page_session;
 
 }  // namespace
 
-// `script` (`length` bytes, none: nothing to play) is played from the first
-// frame, the run then going on under the user's keys or, with `then_quit`,
-// ending; `record`: the keys are recorded. 0, or 2 when the script is refused
-// (web_session_error says why) and the run must not start.
-extern "C" EMSCRIPTEN_KEEPALIVE int web_session_begin(int record, const char *script, int length, int then_quit) {
-  return page_session.begin(record != 0, std::string(script, static_cast<std::size_t>(length)), then_quit != 0);
+// With `play`, `script` (`length` bytes, perhaps none) is played from the
+// first frame, the run then going on under the user's keys or, with
+// `then_quit`, ending; `record`: the keys are recorded. 0, or 2 when the
+// script is refused (web_session_error says why) and the run must not start.
+extern "C" EMSCRIPTEN_KEEPALIVE int web_session_begin(int record, int play, const char *script, int length,
+                                                      int then_quit) {
+  return page_session.begin(record != 0, play != 0, std::string(script, static_cast<std::size_t>(length)),
+                            then_quit != 0);
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char *web_session_error() { return page_session.error().c_str(); }

@@ -54,7 +54,7 @@ void status_lines(const Status &s, Content *c) {
   }
   char target[24], measured[24];
   if (s.target_fps > 0) {
-    std::snprintf(target, sizeof target, "%d frames/s", s.target_fps);
+    std::snprintf(target, sizeof target, "%d frame%s/s", s.target_fps, s.target_fps == 1 ? "" : "s");
   } else {
     std::snprintf(target, sizeof target, "unpaced");
   }

@@ -17,7 +17,8 @@ const offerFile = (link, text, name) => {
   link.download = name;
 };
 
-const framesOf = (text) => /, (\d+) frames\n/.exec(text)?.[1] ?? '0';
+const framesOf = (text) => /, (\d+) frames?\n/.exec(text)?.[1] ?? '0';
+const frames = (n) => `${n} frame${n === '1' ? '' : 's'}`;
 
 // `restart(plan)` ends the current run, if any, and starts one for the plan:
 // { script: Uint8Array, name, thenQuit } or null for none.
@@ -35,7 +36,7 @@ export const setUpSessions = ({ page, run, restart }) => {
     offerFile(link, text, 'egascene.keys');
     link.click();
     URL.revokeObjectURL(link.href);
-    say(`Saved the keys of the first ${framesOf(text)} frames.`);
+    say(`Saved the keys of the first ${frames(framesOf(text))}.`);
   });
 
   picker.addEventListener('change', async () => {
@@ -56,7 +57,7 @@ export const setUpSessions = ({ page, run, restart }) => {
       const script = plan?.script ?? new Uint8Array(0);
       const at = module._malloc(Math.max(script.length, 1));
       module.HEAPU8.set(script, at);
-      const status = module._web_session_begin(1, at, script.length, plan?.thenQuit ? 1 : 0);
+      const status = module._web_session_begin(1, plan ? 1 : 0, at, script.length, plan?.thenQuit ? 1 : 0);
       module._free(at);
       if (status !== 0) {
         page.session.refused = `${plan.name}: ${module.UTF8ToString(module._web_session_error())}`;
@@ -72,7 +73,7 @@ export const setUpSessions = ({ page, run, restart }) => {
     recorded: (text) => {
       page.session.recording = text;
       offerFile(offer, text, 'egascene.keys');
-      offer.textContent = `Save the keys of this run (${framesOf(text)} frames)`;
+      offer.textContent = `Save the keys of this run (${frames(framesOf(text))})`;
       offer.hidden = false;
       say('');
     },

@@ -18,8 +18,8 @@ class BeepRule {
   explicit BeepRule(bool enabled) : enabled_(enabled) {}
   // A key word typed: `stored` false when the full buffer lost it. True when
   // a tone should start now: a lost key beeps unless the beep is off, and a
-  // key lost while the tone still sounds adds none (a held key on a full
-  // buffer gives one long tone, not a pile of them).
+  // key lost while the tone still sounds adds none: a held key on a full
+  // buffer gives a train of 100 ms tones, one as each ends, never two at once.
   bool typed(bool stored, Clock::time_point now);
 
   // EGASCENE_BEEP: "on" (or unset, or empty) or "off". Anything else is on,

@@ -28,12 +28,19 @@ class Display {
   // Gives the device back: text mode, the terminal as it was.
   virtual void close() = 0;
   // The descriptor the picture is written to, where it is one (a terminal's
-  // standard output); -1 for a window or a canvas.
+  // standard output); -1 for a window or a canvas. Known before open().
   virtual int picture_descriptor() const { return -1; }
 };
 
 // `display` opened; nullptr, with the reason in *why, when it cannot start.
+// The open check, if set, is asked first.
 std::unique_ptr<Display> opened(std::unique_ptr<Display> display, std::string *why);
+
+// Asked before a display is opened, with the descriptor it would draw on:
+// false refuses the display for good. The program then ends with status 1
+// and `refusal` on standard error, before the device is taken. Null: none.
+using OpenCheck = bool (*)(int picture_descriptor, std::string *refusal);
+void set_open_check(OpenCheck check);
 
 // One back-end of this build. Each back-end's build adds its entry
 // (egascene_add_display in platform/host/displays.cmake), and the build
@@ -58,9 +65,6 @@ Detection detect(const char *wanted);
 
 // The name of the back-end detect() last started; "" before.
 const char *detected_name();
-
-// The started display's picture_descriptor(); -1 before one started.
-int display_picture_descriptor();
 
 // detect() for EGASCENE_DISPLAY. On standard error, one line each: an
 // invalid EGASCENE_FPS with the rate used instead, and, when no display

@@ -12,6 +12,7 @@ namespace host {
 namespace {
 
 const char *started = "";  // the back-end detection last started
+OpenCheck open_check = nullptr;
 
 // "auto, window, terminal, headless".
 void append_names(std::string &out) {
@@ -24,7 +25,14 @@ void append_names(std::string &out) {
 
 }  // namespace
 
+void set_open_check(OpenCheck check) { open_check = check; }
+
 std::unique_ptr<Display> opened(std::unique_ptr<Display> display, std::string *why) {
+  std::string refusal;
+  if (display && open_check && !open_check(display->picture_descriptor(), &refusal)) {
+    std::fprintf(stderr, "egascene: %s\n", refusal.c_str());
+    std::exit(1);
+  }
   if (display && display->open(why)) return display;
   return nullptr;
 }

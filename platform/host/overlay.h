@@ -15,7 +15,7 @@ namespace host::overlay {
 // What the platform knows at a shown page.
 struct Status {
   static constexpr int kMaxWaiting = keys::KeyBuffer::kSlots - 1;
-  std::int64_t frame = -1;  // the frame whose picture is shown; -1 before the first
+  std::int64_t frame = -1;  // the frame shown (at the end, the quit's); -1 before the first
   int target_fps = 0;       // 0: unpaced
   double measured_fps = 0;  // 0: not measured (held, or too few frames yet)
   FrameGate::Mode mode = FrameGate::Mode::running;

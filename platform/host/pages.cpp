@@ -87,7 +87,6 @@ struct Pages {
 
 void use_display(std::unique_ptr<Display> d) { forced = std::move(d); }
 const std::uint8_t *page_pixels(int page) { return pages[page & 1]; }
-int display_picture_descriptor() { return display ? display->picture_descriptor() : -1; }
 
 void poll_display() {
   if (display) display->poll();

@@ -79,7 +79,9 @@ void Study::frame_begins() {
 
 overlay::Status Study::status() const {
   overlay::Status s;
-  s.frame = graph::flips() - 1;
+  // The program's quit shows its last page without a flip, in the frame
+  // after the last flipped one: the values are then that frame's.
+  s.frame = flip_ || flips_ == 0 ? graph::flips() - 1 : graph::flips();
   s.target_fps = gate_.fps();
   s.measured_fps = gate_.mode() == FrameGate::Mode::running ? meter_.fps(Clock::now()) : 0;
   s.mode = gate_.mode();

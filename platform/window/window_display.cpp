@@ -564,7 +564,7 @@ const char *WindowDisplay::steady_title() const {
 void WindowDisplay::tell(host::StudyAction action, FrameGate::Mode before) {
   if (action == host::StudyAction::slower || action == host::StudyAction::faster) {
     const int fps = study_.gate_fps();
-    notice(fps > 0 ? "egascene: " + std::to_string(fps) + " frames/s" : std::string("egascene: unpaced"));
+    notice(fps > 0 ? "egascene: " + std::to_string(fps) + (fps == 1 ? " frame/s" : " frames/s") : std::string("egascene: unpaced"));
   } else if (study_.gate_mode() != before && !title_changed_) {
     SDL_SetWindowTitle(window_, steady_title());
   }

@@ -1,6 +1,7 @@
 // Any bytes as a replay key script. A script is either accepted with a length
 // that its steps add up to, or refused with the token that is wrong (its
-// start, as written), its line and why; walking an accepted script gives each
+// start, as written; a recording's count of frames, blanks and all, on the
+// first line), its line and why; walking an accepted script gives each
 // step's keys for exactly its frames, never more keys than the buffer holds.
 #include <cstddef>
 #include <cstdint>
@@ -38,8 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         fail("the refused token is not cut to its start");
       const std::size_t at = text.find(r.bad_token);
       if (at == std::string_view::npos) fail("the refused token is not in the script");
+      if (r.in_first_line && r.line != 1) fail("a recording's count refused off the first line");
       for (char c : r.bad_token)
-        if (is_space(c)) fail("the refused token holds blank space");
+        if (is_space(c) && (!r.in_first_line || c == '\n')) fail("the refused token holds blank space");
     }
     std::int64_t lines = 1;
     for (char c : text) lines += c == '\n';

@@ -62,6 +62,19 @@ INSTANTIATE_TEST_SUITE_P(
         Good{"Up Down Left Right", {{{0x4800}, 1}, {{0x5000}, 1}, {{0x4B00}, 1}, {{0x4D00}, 1}}, 4},
         Good{"Home End PgUp PgDn Ins Del",
              {{{0x4700}, 1}, {{0x4F00}, 1}, {{0x4900}, 1}, {{0x5100}, 1}, {{0x5200}, 1}, {{0x5300}, 1}}, 6},
+        // The grey keys, as the enhanced keyboard stores them.
+        Good{"GreyUp GreyDown GreyLeft GreyRight GreyHome GreyEnd",
+             {{{0x48E0}, 1}, {{0x50E0}, 1}, {{0x4BE0}, 1}, {{0x4DE0}, 1}, {{0x47E0}, 1}, {{0x4FE0}, 1}}, 6},
+        Good{"GreyPgUp GreyPgDn GreyIns GreyDel GreyEnter Grey/ {GreyUp*2}",
+             {{{0x49E0}, 1}, {{0x51E0}, 1}, {{0x52E0}, 1}, {{0x53E0}, 1}, {{0xE00D}, 1}, {{0xE02F}, 1},
+              {{0x48E0, 0x48E0}, 1}},
+             7},
+        // A recording's first line with a plain count, which the keys make.
+        Good{"# egascene 1.0.0 recording, display window, 70 frames per second, 2 frames\nUp Down",
+             {{{0x4800}, 1}, {{0x5000}, 1}}, 2},
+        Good{"# egascene 1.0.0 recording, display window, 1 frame per second, 1 frame\r\nUp", {{{0x4800}, 1}}, 1},
+        Good{"# egascene 1.0.0 recording, display window, unpaced, 1 frames\nUp", {{{0x4800}, 1}}, 1},
+        Good{"# egascene 1.0.0 recording, display canvas, unpaced, 0 frames\n", {}, 0},
         // Printable characters with their US scan codes; case matters.
         Good{"; < H h A ~ !",
              {{{0x273B}, 1}, {{0x333C}, 1}, {{0x2348}, 1}, {{0x2368}, 1}, {{0x1E41}, 1}, {{0x297E}, 1},
@@ -125,8 +138,29 @@ INSTANTIATE_TEST_SUITE_P(
                     Bad{"\xc3\xa9", "\xc3\xa9"},
                     Bad{"wait:600000000 H wait:600000000", "wait:600000000"},
                     Bad{"# fine\nUp\n\n  Bogus Down", "Bogus", 4}, Bad{"Up\n{A\nB", "{A", 2},
-                    Bad{"{A\nB*600\nC*401}", "C*401}", 3}, Bad{"Up\r\nEscape\r\n", "Escape", 2}),
+                    Bad{"{A\nB*600\nC*401}", "C*401}", 3}, Bad{"Up\r\nEscape\r\n", "Escape", 2},
+                    Bad{"greyup", "greyup"}, Bad{"Grey", "Grey"}, Bad{"GreyF1", "GreyF1"}),
     [](const auto &info) { return test_names::from_text(info.index, info.param.script); });
+
+// A first line that starts as a recording's but whose count is no plain
+// decimal number is refused, naming it, rather than read as a comment that
+// would turn the check of the frames off.
+TEST(ScriptRejects, ARecordingsFirstLineWithoutAPlainCount) {
+  for (const char *count : {"99999999999999999999999 frames", "-111 frames", "1e2 frames", "111  frames", "+3 frames",
+                            "0x6F frames", "111 frams", "frames", "1000000001 frames"}) {
+    const std::string script =
+        std::string("# egascene 1.0.0 recording, display window, 70 frames per second, ") + count + "\nwait:111\n";
+    const replay::ScriptCheck r = check_key_script(script);
+    EXPECT_FALSE(r.ok) << count;
+    EXPECT_EQ(r.line, 1);
+    EXPECT_EQ(describe(r).rfind(std::string("line 1: bad count '") + count + "': ", 0), 0u) << describe(r);
+  }
+  const replay::ScriptCheck none = check_key_script("# egascene 1.0.0 recording, display window, \nUp");
+  EXPECT_FALSE(none.ok);
+  EXPECT_EQ(none.bad_token, "# egascene 1.0.0 recording, disp");  // the line, cut short
+  // Another first line stays a comment.
+  EXPECT_TRUE(check_key_script("# egascene keys, 111 frams\nUp").ok);
+}
 
 // What an error line shows of a token: its line, its start, escaped.
 TEST(ScriptErrors, ShowAShortEscapedPrefixOfTheToken) {

@@ -2,9 +2,11 @@
 // and its failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -181,7 +183,9 @@ TEST(ReplayFrames, EscEndsTheRunWithQuitAndNoNewPicture) {
     EXPECT_EQ(trace[3]["quit"], true);
     EXPECT_TRUE(trace[3]["fills"].empty());
     EXPECT_EQ(files_in(dir.file("frames")).size(), 2u);
-    EXPECT_EQ(replay_test::read_gif(dir.file("a.gif")).frames.size(), 2u);
+    // Two pictures at 70 a second: 3/100 s in all, one picture of at least 2/100 s.
+    const replay_test::GifAnimation gif = replay_test::read_gif(dir.file("a.gif"));
+    EXPECT_EQ(gif.delays, std::vector<int>{3});
   }
 }
 
@@ -353,11 +357,14 @@ TEST(ReplayOutputs, PicturesAreIndexedWithTheirPixelShape) {
   }
 }
 
-// Every GIF frame, laid over the ones before, is the frame's own picture.
-TEST(ReplayOutputs, GifFramesAreThePictures) {
+// The GIF plays at the program's 70 frames a second: N frames last N/70 s
+// to within 1/100 s, no picture under 2/100 s (browsers slow shorter ones),
+// and at each hundredth it shows, laid over the pictures before, the frame
+// the program shows then or at most 1/100 s later.
+TEST(ReplayOutputs, GifPlaysThePicturesAtTheProgramsPace) {
   for (bool aspect : {false, true}) {
     TempDir dir;
-    std::vector<std::string> args{"--keys", "Up*6 Left*4 wait:3 F2*3", "--gif", dir.file("a.gif"),
+    std::vector<std::string> args{"--keys", "Up*6 Left*4 wait:3 F2*3 Right*20", "--gif", dir.file("a.gif"),
                                   "--pngs", dir.file("frames")};
     if (aspect) args.push_back("--aspect");
     ASSERT_EQ(run_replay(args).status, 0);
@@ -366,12 +373,25 @@ TEST(ReplayOutputs, GifFramesAreThePictures) {
     EXPECT_EQ(gif.height, aspect ? 480 : 350);
     EXPECT_EQ(gif.palette_size, 16);
     EXPECT_TRUE(gif.loops);
-    ASSERT_EQ(gif.frames.size(), 16u);
-    for (std::size_t k = 0; k < gif.frames.size(); k++) {
+    constexpr int kFrames = 36;
+    std::vector<std::vector<std::uint8_t>> pictures;
+    for (int k = 1; k <= kFrames; k++) {
       char name[48];
-      std::snprintf(name, sizeof name, "frames/frame-%05zu.png", k + 1);
-      EXPECT_EQ(gif.frames[k], read_png(dir.file(name)).pixels) << "frame " << k + 1;
-      EXPECT_EQ(gif.delays[k], 2);
+      std::snprintf(name, sizeof name, "frames/frame-%05d.png", k);
+      pictures.push_back(read_png(dir.file(name)).pixels);
+    }
+    const auto start = [](int k) { return (200 * k + 70) / 140; };  // frame k's hundredth, from 0
+    const int length = std::accumulate(gif.delays.begin(), gif.delays.end(), 0);
+    EXPECT_LE(std::abs(length * 70 - kFrames * 100), 70) << length << "/100 s for " << kFrames << " frames";
+    EXPECT_GE(*std::min_element(gif.delays.begin(), gif.delays.end()), 2);
+    EXPECT_EQ(gif.frames.back(), pictures.back());
+    int t = 0;
+    for (std::size_t j = 0; j < gif.frames.size(); j++) {
+      for (int end = std::min(t + gif.delays[j], start(kFrames)); t < end; t++) {
+        bool shown = false;
+        for (int k = t * 70 / 100; k < kFrames && start(k) <= t + 1; k++) shown |= gif.frames[j] == pictures[k];
+        EXPECT_TRUE(shown) << "at " << t << "/100 s, picture " << j;
+      }
     }
   }
 }

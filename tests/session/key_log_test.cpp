@@ -92,8 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
                 {{2, kLeft}, {2, kLeft}, {2, kF1}, {2, kLeft}}, 2, "wait:1 {Left*2 F1 Left}\n"},
         // The buffer keeps at most 15, so a replay drops the 16th as the run did.
         Written{"ABurstIsWrittenAsTyped", std::vector<Typed>(20, {1, kUp}), 1, "{Up*20}\n"},
-        Written{"CharactersAndRawWords", {{1, 0x2368}, {2, 0x8500}, {3, 0x1A7B}, {4, 0x48E0}}, 4,
-                "h 0x8500 0x1A7B 0x48E0\n"},
+        Written{"CharactersGreyKeysAndRawWords", {{1, 0x2368}, {2, 0x8500}, {3, 0x1A7B}, {4, 0x48E0}, {5, 0xE02F}}, 5,
+                "h 0x8500 0x1A7B GreyUp Grey/\n"},
         Written{"KeysAfterTheLastFrameAreLeftOut", {{2, kUp}, {6, kLeft}}, 5, "wait:1 Up wait:3\n"},
         Written{"KeysOfTheLastFrameStay", {{5, kUp}}, 5, "wait:4 Up\n"},
         // '#' beginning a line would make it a comment.
@@ -151,20 +151,30 @@ TEST(KeyLog, KeysBeyondWhatAGroupHoldsAreCountedInAComment) {
 
 // A recording that would outgrow what a script may hold ends at the last
 // frame it holds, and says so; it still replays.
+// The limit named is the recording's own (the page's is 1 MiB).
 TEST(KeyLog, StopsWhereItsCapacityEnds) {
-  constexpr std::size_t kCapacity = 4096;
-  KeyLog log(kCapacity);
-  for (int f = 1; f <= 5000; f++) log.add(2 * f, f % 2 ? kUp : kLeft);
-  const std::string script(log.finish(10000));
-  EXPECT_TRUE(log.stopped());
-  EXPECT_LE(script.size(), kCapacity);
-  EXPECT_LT(log.frames(), 10000);
-  EXPECT_NE(script.find("# the recording stops at frame " + std::to_string(log.frames())), std::string::npos);
-  std::int64_t length = 0;
-  std::vector<Typed> typed;
-  for (int f = 1; 2 * f <= log.frames(); f++) typed.push_back({2 * f, f % 2 ? kUp : kLeft});
-  EXPECT_EQ(frames_of_script(script, &length), frames_typed(typed, log.frames()));
-  EXPECT_EQ(length, log.frames());
+  struct Case {
+    std::size_t capacity;
+    int keys;
+    const char *limit;
+  };
+  for (const Case &c : {Case{4096, 5000, "4096 bytes"}, Case{1u << 20, 400000, "1 MiB"}}) {
+    KeyLog log(c.capacity);
+    for (int f = 1; f <= c.keys; f++) log.add(2 * f, f % 2 ? kUp : kLeft);
+    const std::string script(log.finish(2 * c.keys));
+    EXPECT_TRUE(log.stopped());
+    EXPECT_LE(script.size(), c.capacity);
+    EXPECT_LT(log.frames(), 2 * c.keys);
+    const std::string why = std::string("the recording holds at most ") + c.limit;
+    EXPECT_STREQ(log.why_stopped(), why.c_str());
+    EXPECT_NE(script.find("# the recording stops at frame " + std::to_string(log.frames()) + ": " + why + "\n"),
+              std::string::npos);
+    std::int64_t length = 0;
+    std::vector<Typed> typed;
+    for (int f = 1; 2 * f <= log.frames(); f++) typed.push_back({2 * f, f % 2 ? kUp : kLeft});
+    EXPECT_EQ(frames_of_script(script, &length), frames_typed(typed, log.frames()));
+    EXPECT_EQ(length, log.frames());
+  }
 }
 
 TEST(KeyName, EveryWordReadsBackAsItself) {
@@ -178,6 +188,8 @@ TEST(KeyName, EveryWordReadsBackAsItself) {
   EXPECT_STREQ(replay::key_name(keys::function_key(10)).text, "F10");
   EXPECT_STREQ(replay::key_name(0x2E63).text, "c");
   EXPECT_STREQ(replay::key_name(0x0063).text, "0x0063");  // 'c' without its scan code is no typed 'c'
+  EXPECT_STREQ(replay::key_name(0x48E0).text, "GreyUp");
+  EXPECT_STREQ(replay::key_name(0xE00D).text, "GreyEnter");
 }
 
 }  // namespace

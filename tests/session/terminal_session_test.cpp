@@ -101,24 +101,19 @@ TEST(TerminalSession, APlayedScriptIgnoresWhatIsTypedAndEndsWithIt) {
 }  // namespace
 
 // A trace asked for on the terminal the picture is drawn on would tear it:
-// none is written, the picture stays whole, and the run ends saying why.
-TEST(TerminalSession, ATraceOnThePicturesOwnTerminalIsRefused) {
+// the run is refused before the terminal is taken, so before its first frame:
+// it ends at once, no key typed, saying why.
+TEST(TerminalSession, ATraceOnThePicturesOwnTerminalIsRefusedBeforeTheFirstFrame) {
   harness::TempDir dir;
   for (const char *path : {"-", "/dev/tty", "/dev/stderr"}) {
-    tmux_pane::Pane pane(80, 24, dir.path());
+    tmux_pane::Pane pane(120, 24, dir.path());  // the line whole
     pane.run(std::string("cd ") + EGASCENE_BUILD_DIR + "; EGASCENE_DISPLAY=terminal " + EGASCENE_BINARY + " --trace " +
              path + "; echo status=$?");
-    ASSERT_TRUE(pane.wait_for([](const Screen &s) { return s.top(14, 8) == screen_model::indexed(4); })) << path;
-    pane.keys({"Up", "F1"});
-    pause(300);
-    const Screen running = pane.capture();
-    for (int row = 0; row < running.rows(); row++)
-      EXPECT_EQ(running.text(row).find("\"frame\""), std::string::npos) << path << ": a trace line in the picture";
-    pane.keys({"Escape"});
     ASSERT_TRUE(pane.wait_for([](const Screen &s) { return tmux_pane::status_line(s) >= 0; }, 20)) << path;
     const Screen s = pane.capture();
     EXPECT_EQ(s.text(tmux_pane::status_line(s)), "status=1") << path;
-    const std::string message = std::string("egascene: --trace ") + path + ": the terminal shows the picture there";
-    EXPECT_GE(tmux_pane::find_line(s, message), 0) << path;
+    const std::string message = std::string("egascene: --trace ") + path +
+                                ": the terminal shows the picture there; no trace written (name a file)";
+    EXPECT_EQ(tmux_pane::find_line(s, message), tmux_pane::status_line(s) - 1) << path;
   }
 }

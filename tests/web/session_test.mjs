@@ -120,4 +120,14 @@ describe('sessions on the page', () => {
     assert.equal(await runs(page), 2);
     await page.close();
   });
+
+  it('ends the run at its first frame for an empty script with then end, as the window does', async () => {
+    const page = await openRunning();
+    await page.check('#play-then-quit');
+    await page.setInputFiles('#play-file', script('empty.keys', ''));
+    await page.waitForFunction(() => window.egascene.runs === 2 && window.egascene.state === 'ended');
+    assert.equal(await page.evaluate(() => window.egascene.exitStatus), 0);
+    assert.match(await page.evaluate(() => window.egascene.session.recording), /, 0 frames\n$/);
+    await page.close();
+  });
 });

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/graphics/hooks.h"
+#include "platform/host/display.h"
 #include "platform/host/overlay.h"
 #include "platform/host/pacer.h"
 #include "platform/posix/driver_search.h"
@@ -38,6 +39,7 @@ int start_session(const cli::Options &options) {
     return status;
   }
   if (live.active()) graph::set_hooks(&live);
+  host::set_open_check([](int descriptor, std::string *refusal) { return live.may_draw_on(descriptor, refusal); });
   return 0;
 }
 
