@@ -19,7 +19,8 @@ enum graphics_result : int16_t {
 enum { SOLID_FILL = 1 };
 
 // driver 0 asks for detection; driver and mode are filled in. path "" is the
-// current directory, where the driver file of the detected adapter is read.
+// current directory, where the driver file of the detected adapter is read
+// (the host start-ups look beyond it too: platform/posix/driver_search.h).
 void initgraph(int16_t *graphdriver, int16_t *graphmode, const char *pathtodriver);
 // The result of the last operation that reports one; reading resets it to 0.
 int16_t graphresult(void);
