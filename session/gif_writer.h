@@ -23,7 +23,7 @@ class GifWriter {
  public:
   static constexpr int kMinDelayCentiseconds = 2;
 
-  explicit GifWriter(int fps = host::Pacer::kDefaultFps) : fps_(fps) {}
+  explicit GifWriter(int fps = host::Pacer::default_fps()) : fps_(fps) {}
   GifWriter(const GifWriter &) = delete;
   GifWriter &operator=(const GifWriter &) = delete;
   ~GifWriter() { abandon(); }

@@ -2,6 +2,7 @@
 // the window allows, hands key presses to the program, paces its frames,
 // says whether keys reach the program, and shows how it ended. Its settings
 // are in page-settings.js.
+import { fillLegend } from './legend.js';
 import { readSettings } from './page-settings.js';
 import { HEIGHT, WIDTH, mixRows, pictureSize, rowShares } from './picture-size.js';
 import { setUpSessions } from './session.js';
@@ -14,6 +15,7 @@ const status = document.getElementById('status');
 const again = document.getElementById('again');
 const fullScreen = document.getElementById('full-screen');
 const settings = readSettings(location.search);
+fillLegend(document);
 
 // What the tests read: the state of the run and the count of shown pages.
 // A test may also set window.egasceneFrameHook(frames, type, press) before

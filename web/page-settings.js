@@ -1,39 +1,50 @@
-// The page's settings, from its query string: the rules of the environment
-// settings, and every setting that cannot be used is named with what is used
-// instead, never silently replaced.
-//   fps=N            frames per second as EGASCENE_FPS: 0 (unpaced) to 1000
-//   driver=missing   no EGAVGA.BGI;  driver=bad: an invalid one
-//   beep=off         as EGASCENE_BEEP: no beep for a key lost (on: the default)
-
-export const DEFAULT_FPS = 70;
+// The page's settings, from its query string: the program's settings that
+// the catalogue gives a page name (catalogue.js: fps as EGASCENE_FPS, beep as
+// EGASCENE_BEEP), by the program's own rules, and the page's own driver
+// setting (driver=missing: no EGAVGA.BGI; driver=bad: an invalid one). Every
+// setting that cannot be used is named with what is used instead, never
+// silently replaced.
+import { SETTINGS } from './catalogue.js';
 
 const DRIVERS = ['missing', 'bad'];
 
 // As the C library reads a whole number: blanks, a sign, digits, nothing after.
 const wholeNumber = /^[ \t\n\v\f\r]*[+-]?[0-9]+$/;
 
+// The value `text` gives the setting `row` as the program's parser takes it;
+// undefined for one it does not take.
+function parse(row, text) {
+  if (row.kind === 'whole') {
+    const number = Number.parseInt(text, 10);
+    return wholeNumber.test(text) && number >= row.low && number <= row.high ? number : undefined;
+  }
+  if (row.kind === 'word') return row.words.includes(text) ? text : undefined;
+  return text;
+}
+
 // { fps: the rate to give the program, or null for its default; driver:
 //   'real', 'missing' or 'bad'; beep: true or false; problems: one line per
 //   setting not used }
 export function readSettings(query) {
-  const settings = { fps: null, driver: 'real', beep: true, problems: [] };
+  const taken = {};
+  const problems = [];
+  let driver = 'real';
   const params = new URLSearchParams(query);
   for (const name of new Set(params.keys())) {
     const value = params.get(name);
-    if (name === 'fps') {
-      if (value === '') continue;  // as an empty EGASCENE_FPS: the default
-      const rate = Number.parseInt(value, 10);
-      if (wholeNumber.test(value) && rate >= 0 && rate <= 1000) settings.fps = rate;
-      else settings.problems.push(`fps=${value} is not a whole number from 0 to 1000; using ${DEFAULT_FPS}`);
+    const row = SETTINGS.find((s) => s.page === name);
+    if (row) {
+      if (value === '') continue;  // as an empty environment setting: the default
+      const v = parse(row, value);
+      if (v === undefined) problems.push(`${name}=${value} ${row.complaint}; using ${row.fallback}`);
+      else taken[name] = v;
     } else if (name === 'driver') {
-      if (DRIVERS.includes(value)) settings.driver = value;
-      else settings.problems.push(`driver=${value} is not missing or bad; using the real driver file`);
-    } else if (name === 'beep') {
-      if (value === 'off') settings.beep = false;
-      else if (value !== '' && value !== 'on') settings.problems.push(`beep=${value} is neither on nor off; using on`);
+      if (DRIVERS.includes(value)) driver = value;
+      else problems.push(`driver=${value} is not missing or bad; using the real driver file`);
     } else {
-      settings.problems.push(`${name} is not a page setting (fps, driver, beep); ignored`);
+      const names = [...SETTINGS.map((s) => s.page), 'driver'].join(', ');
+      problems.push(`${name} is not a page setting (${names}); ignored`);
     }
   }
-  return settings;
+  return { fps: taken.fps ?? null, driver, beep: taken.beep !== 'off', problems };
 }

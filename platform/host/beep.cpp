@@ -1,7 +1,8 @@
 #include "platform/host/beep.h"
 
-#include <cstdlib>
 #include <cstring>
+
+#include "catalogue/catalogue.h"
 
 namespace host {
 
@@ -14,11 +15,9 @@ bool BeepRule::typed(bool stored, Clock::time_point now) {
 }
 
 bool BeepRule::enabled_from_environment(const char **invalid) {
-  const char *text = std::getenv("EGASCENE_BEEP");
-  if (!text || !*text || std::strcmp(text, "on") == 0) return true;
-  if (std::strcmp(text, "off") == 0) return false;
-  if (invalid) *invalid = text;
-  return true;
+  const catalogue::Reading r = catalogue::read(catalogue::setting("EGASCENE_BEEP"));
+  if (invalid && r.invalid) *invalid = r.invalid;
+  return std::strcmp(r.text, "off") != 0;
 }
 
 void tone_samples(std::int16_t *out, int count, int rate) {

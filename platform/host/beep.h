@@ -22,8 +22,8 @@ class BeepRule {
   // buffer gives a train of 100 ms tones, one as each ends, never two at once.
   bool typed(bool stored, Clock::time_point now);
 
-  // EGASCENE_BEEP: "on" (or unset, or empty) or "off". Anything else is on,
-  // and then *invalid is the value.
+  // EGASCENE_BEEP (its catalogue row): "on" (or unset, or empty) or "off".
+  // Anything else is on, and then *invalid is the value.
   static bool enabled_from_environment(const char **invalid = nullptr);
 
  private:

@@ -1,10 +1,9 @@
 // Adapter detection: the first back-end that really starts is the adapter.
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "platform/host/beep.h"
+#include "catalogue/catalogue.h"
 #include "platform/host/display.h"
 #include "platform/host/headless_display.h"
 
@@ -72,13 +71,12 @@ Detection detect(const char *wanted) {
 const char *detected_name() { return started; }
 
 std::unique_ptr<Display> detect_display() {
-  const char *invalid = nullptr;
-  int fps = Pacer::fps_from_environment(&invalid);
-  if (invalid) std::fprintf(stderr, "egascene: EGASCENE_FPS=%s is not a whole number from 0 to 1000; using %d\n", invalid, fps);
-  const char *beep = nullptr;
-  BeepRule::enabled_from_environment(&beep);
-  if (beep) std::fprintf(stderr, "egascene: EGASCENE_BEEP=%s is neither on nor off; using on\n", beep);
-  Detection d = detect(std::getenv("EGASCENE_DISPLAY"));
+  for (const char *name : {"EGASCENE_FPS", "EGASCENE_BEEP"}) {
+    const catalogue::Setting &row = catalogue::setting(name);
+    const catalogue::Reading r = catalogue::read(row);
+    if (r.invalid) std::fprintf(stderr, "egascene: %s\n", catalogue::complaint(row, r.invalid).c_str());
+  }
+  Detection d = detect(catalogue::read(catalogue::setting("EGASCENE_DISPLAY")).text);
   if (!d.display) std::fprintf(stderr, "egascene: no display: %s\n", d.why.c_str());
   return std::move(d.display);
 }

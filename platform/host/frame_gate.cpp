@@ -4,7 +4,7 @@
 
 namespace host {
 
-PaceLadder::PaceLadder(int fps) : base_(fps > 0 ? fps : Pacer::kDefaultFps) {
+PaceLadder::PaceLadder(int fps) : base_(fps > 0 ? fps : Pacer::default_fps()) {
   if (base_ > kMaxFps) base_ = kMaxFps;
   top_ = 1;
   while (at(top_) <= kMaxFps) top_++;

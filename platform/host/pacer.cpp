@@ -3,8 +3,8 @@
 #include <time.h>
 
 #include <cerrno>
-#include <cstdlib>
 
+#include "catalogue/catalogue.h"
 #include "platform/host/host.h"
 
 namespace host {
@@ -14,16 +14,12 @@ Pacer::Pacer(int fps) : fps_(fps) {
 }
 
 int Pacer::fps_from_environment(const char **invalid) {
-  const char *text = std::getenv("EGASCENE_FPS");
-  if (!text || !*text) return kDefaultFps;
-  char *end = nullptr;
-  long v = std::strtol(text, &end, 10);
-  if (*end != 0 || v < 0 || v > 1000) {
-    if (invalid) *invalid = text;
-    return kDefaultFps;
-  }
-  return static_cast<int>(v);
+  const catalogue::Reading r = catalogue::read(catalogue::setting("EGASCENE_FPS"));
+  if (invalid && r.invalid) *invalid = r.invalid;
+  return static_cast<int>(r.number);
 }
+
+int Pacer::default_fps() { return static_cast<int>(catalogue::fallback_number("EGASCENE_FPS")); }
 
 Pacer::Clock::time_point Pacer::next_deadline() {
   Clock::time_point now = Clock::now();

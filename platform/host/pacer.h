@@ -13,10 +13,12 @@ class Pacer {
 
   // 0 frames per second: unpaced.
   explicit Pacer(int fps);
-  // EGASCENE_FPS: 1 to 1000, or 0 for unpaced; kDefaultFps when unset or
-  // invalid, and then, if it was set, its text in *invalid.
+  // EGASCENE_FPS (its catalogue row): 1 to 1000, or 0 for unpaced; the
+  // row's default when unset or invalid, and then, if it was set, its text
+  // in *invalid.
   static int fps_from_environment(const char **invalid = nullptr);
-  static constexpr int kDefaultFps = 70;
+  // The rate when EGASCENE_FPS gives none.
+  static int default_fps();
 
   int fps() const { return fps_; }
   // The moment the next frame may begin; call once per shown page.

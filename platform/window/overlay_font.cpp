@@ -19,16 +19,14 @@ void release_fonts() {}
 #include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
+
+#include "catalogue/catalogue.h"
 
 namespace window {
 namespace {
 
-const char *font_path() {
-  const char *named = std::getenv("EGASCENE_FONT");
-  return named && *named ? named : kDefaultFont;
-}
+const char *font_path() { return catalogue::read(catalogue::setting("EGASCENE_FONT")).text; }
 
 int advance_of(TTF_Font *font) {
   int minx, maxx, miny, maxy, advance = 0;

@@ -8,8 +8,6 @@
 
 namespace window {
 
-inline constexpr const char *kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
-
 // Glyphs `advance` pixels wide (or as near as the font's sizes come, never
 // wider); false, with why in *why, when the font cannot be had.
 bool load_glyphs(int advance, Glyphs *glyphs, std::string *why);

@@ -13,6 +13,7 @@
 #include <string>
 #include <system_error>
 
+#include "catalogue/catalogue.h"
 #include "platform/host/display.h"
 #include "platform/host/host.h"
 #include "platform/host/pacer.h"
@@ -48,16 +49,14 @@ bool is_windowing_driver(const char *name) {
   return false;
 }
 
-// A setting from the environment: unset or empty gives the default, and so
-// does a value that `named` does not know, said on standard error.
+// A setting by its catalogue row: unset or empty gives the default, and so
+// does a value the row does not take, said on standard error.
 template <class T>
-T setting(const char *variable, std::optional<T> (*named)(const char *), const char *values, const char *fallback) {
-  const char *text = std::getenv(variable);
-  if (text && *text) {
-    if (auto v = named(text)) return *v;
-    std::fprintf(stderr, "egascene: %s=%s is not %s; using %s\n", variable, text, values, fallback);
-  }
-  return *named(fallback);
+T setting(const char *variable, std::optional<T> (*named)(const char *)) {
+  const catalogue::Setting &row = catalogue::setting(variable);
+  const catalogue::Reading r = catalogue::read(row);
+  if (r.invalid) std::fprintf(stderr, "egascene: %s\n", catalogue::complaint(row, r.invalid).c_str());
+  return *named(r.text);
 }
 
 constexpr const char *kTitle = "egascene";
@@ -585,8 +584,7 @@ std::unique_ptr<Display> open_window_display(std::string *why) {
   using window::setting;
   return opened(std::make_unique<window::WindowDisplay>(
                     Pacer::fps_from_environment(),
-                    setting("EGASCENE_SCALE", window::filter_named, "even or nearest", "even"),
-                    setting("EGASCENE_RENDER", window::wanted_named, "auto, gpu or cpu", "auto")),
+                    setting("EGASCENE_SCALE", window::filter_named), setting("EGASCENE_RENDER", window::wanted_named)),
                 why);
 }
 

@@ -32,23 +32,15 @@ std::vector<std::string> lines_of(const std::string &text) {
 
 bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
 
-TEST(EgasceneHelp, NamesEveryOptionSettingAndDisplayOfTheBuild) {
+// The program prints the catalogue's help (whose rows the catalogue's tests
+// follow into it), in lines a terminal of 80 columns shows whole.
+TEST(EgasceneHelp, PrintsTheCatalogueForTheDisplaysOfTheBuild) {
   auto r = run(EGASCENE_BINARY, {"--help"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out.rfind("usage: egascene [--help] [--version] ", 0), 0u) << r.out;
-  for (const cli::Option &o : cli::option_table()) EXPECT_TRUE(has(r.out, std::string("\n  ") + o.name)) << o.name;
-  std::vector<const char *> settings = {"EGASCENE_DISPLAY", "EGASCENE_FPS",  "EGASCENE_BEEP",          "EGASCENE_RECORD",
-                                        "EGASCENE_TRACE",   "EGASCENE_PLAY", "EGASCENE_PLAY_THEN_QUIT"};
-  for (const host::Backend &b : host::backends()) {
-    EXPECT_TRUE(has(r.out, std::string("\n  ") + b.name + " ")) << b.name;
-    if (std::string(b.name) == "window")
-      settings.insert(settings.end(), {"EGASCENE_SCALE", "EGASCENE_RENDER", "EGASCENE_FONT"});
-  }
-  for (const char *setting : settings) EXPECT_TRUE(has(r.out, std::string("\n  ") + setting + " ")) << setting;
-  for (const char *key : {"Esc", "F1 or ;", "F6 or @", "Up or H", "Right or M", "Pause, Alt+F11", "Scroll Lock,",
-                          "Ctrl+F11/F12", "Shift+F11"})
-    EXPECT_TRUE(has(r.out, key)) << key;
+  EXPECT_EQ(r.out, cli::help_text());
+  for (const host::Backend &b : host::backends()) EXPECT_TRUE(has(r.out, std::string("\n  ") + b.name + " ")) << b.name;
   for (const std::string &line : lines_of(r.out)) EXPECT_LE(line.size(), 80u) << line;
 }
 

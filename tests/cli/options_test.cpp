@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/egascene/options.h"
+#include "tools/replay/options.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ TEST(EgasceneOptions, EachArgumentIsAnOptionOfTheTableOrAnError) {
 TEST(EgasceneOptions, ValueComesAfterTheNameOrAfterAnEqualsSign) {
   static std::string taken;
   const std::array<cli::Option, 1> table{{
-      {"--record", nullptr, "FILE", "record the keys to FILE",
+      {{"--record", nullptr, "FILE", "record the keys to FILE"},
        [](cli::Options *, const std::string &value) {
          taken = value;
          return value == "bad" ? std::string("--record cannot take 'bad'") : std::string();
@@ -70,6 +71,40 @@ TEST(EgasceneOptions, ValueComesAfterTheNameOrAfterAnEqualsSign) {
     EXPECT_EQ(p.error, c.error) << c.args[0];
     EXPECT_EQ(taken, c.value) << c.args[0];
   }
+}
+
+// egascene-replay's rows: each option's value where it goes, and the errors
+// in the tool's own words.
+TEST(ReplayOptions, EachOptionTakesItsValueOrSaysWhatIsWrong) {
+  const struct {
+    std::vector<std::string> args;
+    const char *error;
+  } cases[] = {
+      {{"--keys", "Up*3", "--frames=10", "--trace", "-", "--png=a.png", "--pngs", "d", "--gif", "g.gif", "--aspect"}, ""},
+      {{"--keys="}, ""},  // an empty script: no key
+      {{"--keys"}, "--keys needs a value"},
+      {{"--png="}, "--png needs a value"},
+      {{"--keys-file", ""}, "--keys-file needs a value"},
+      {{"--keys", "Up", "--keys-file", "f"}, "give at most one of --keys and --keys-file"},
+      {{"--frames", "1000000001"}, "--frames needs a whole number from 0 to 1000000000, not '1000000001'"},
+      {{"--frames", "-1"}, "--frames needs a whole number from 0 to 1000000000, not '-1'"},
+      {{"--aspect=1"}, "--aspect takes no value"},
+      {{"--bogus"}, "unknown option '--bogus'"},
+      {{"stray"}, "unknown option 'stray'"},
+  };
+  for (const auto &c : cases) {
+    replay::OptionsResult r = replay::parse_options(c.args);
+    EXPECT_EQ(r.error, c.error) << c.args[0];
+    EXPECT_EQ(r.ok, *c.error == 0) << c.args[0];
+  }
+  replay::OptionsResult r = replay::parse_options(cases[0].args);
+  EXPECT_EQ(r.options.keys, "Up*3");
+  EXPECT_EQ(r.options.frames, 10);
+  EXPECT_EQ(r.options.trace, "-");
+  EXPECT_EQ(r.options.png, "a.png");
+  EXPECT_EQ(r.options.pngs_dir, "d");
+  EXPECT_EQ(r.options.gif, "g.gif");
+  EXPECT_TRUE(r.options.aspect);
 }
 
 }  // namespace

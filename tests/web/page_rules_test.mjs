@@ -124,7 +124,7 @@ describe('the page settings', () => {
       ['?driver=missing', { driver: 'missing' }],
       ['?driver=bad', { driver: 'bad' }],
       ['?driver=Missing', { problems: ['driver=Missing is not missing or bad; using the real driver file'] }],
-      ['?fps=10&speed=2', { fps: 10, problems: ['speed is not a page setting (fps, driver, beep); ignored'] }],
+      ['?fps=10&speed=2', { fps: 10, problems: ['speed is not a page setting (fps, beep, driver); ignored'] }],
       ['?driver=bad&fps=x', { driver: 'bad', problems: ['fps=x is not a whole number from 0 to 1000; using 70'] }],
     ]);
   });

@@ -1,11 +1,14 @@
 // The command line of egascene. The program itself takes none: these options
 // belong to the start-up around it. Each option is one row of the table in
-// options.cpp, which the parser and the help text both read.
+// options.cpp (a catalogue row, catalogue/options.h), which the parser, the
+// help text and the reference all read.
 #pragma once
 
 #include <span>
 #include <string>
 #include <vector>
+
+#include "catalogue/options.h"
 
 namespace cli {
 
@@ -24,26 +27,15 @@ struct Options {
   bool then_quit = false;
 };
 
-struct Option {
-  const char *name;   // "--help"
-  const char *alias;  // "-h", or nullptr
-  const char *value;  // its value as the help names it ("FILE"); nullptr for none
-  const char *help;   // what it does, for --help
-  // Stores the option (with its value, when it takes one); an error, one
-  // line, when the value is not one it takes, else "".
-  std::string (*take)(Options *options, const std::string &value);
-};
+using Option = catalogue::Option<Options>;
+using Parsed = catalogue::Parsed<Options>;
 
 std::span<const Option> option_table();
 
-struct Parsed {
-  Options options;
-  std::string error;  // one line naming the bad argument; "" when all are good
-};
-
-// The arguments after the program's name, by the rows of `table`. A value is
-// given as `--name VALUE` or `--name=VALUE`.
-Parsed parse_options(std::span<const Option> table, const std::vector<std::string> &args);
+// The arguments after the program's name, by the rows of `table`.
+inline Parsed parse_options(std::span<const Option> table, const std::vector<std::string> &args) {
+  return catalogue::parse_options(table, args);
+}
 inline Parsed parse_options(const std::vector<std::string> &args) { return parse_options(option_table(), args); }
 
 // The settings of the files not given as options, from the environment

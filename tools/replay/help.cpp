@@ -28,7 +28,7 @@ std::string wrapped(const std::string &words) {
 }  // namespace
 
 std::string help_text() {
-  std::string out = kUsage;
+  std::string out = usage();
   out +=
       "\n"
       "Runs egascene's own start-up and frame loop on the headless display, typing\n"
@@ -36,20 +36,8 @@ std::string help_text() {
       "always gives the same bytes. It reads the driver file EGAVGA.BGI from the\n"
       "current folder, else from its own folder, else from ../share/egascene there.\n"
       "\n"
-      "options:\n"
-      "  --keys SCRIPT     the key script (below)\n"
-      "  --keys-file FILE  the key script, read from FILE\n"
-      "  --frames N        run exactly N frames (default: the script's length)\n"
-      "  --trace FILE|-    JSON Lines: the world state after set-up, then each frame's\n"
-      "                    state and polygon fills; - for standard output\n"
-      "  --png FILE        the last picture, an indexed PNG\n"
-      "  --pngs DIR        every picture, DIR/frame-00001.png onward\n"
-      "  --gif FILE        an animated GIF at the program's 70 frames a second,\n"
-      "                    looping (35 pictures a second: none lasts under 2/100 s)\n"
-      "  --aspect          pictures of 640 x 480 square pixels (else 640 x 350, with\n"
-      "                    the pixel shape in the PNG's pHYs)\n"
-      "  --help, -h        print this text and end\n"
-      "  --version         print the version and end\n"
+      "options:\n" +
+      catalogue::option_rows(catalogue::texts(option_table())) +
       "Every option also takes the --name=value form.\n"
       "\n"
       "settings: none; it always runs unpaced, on the headless display.\n"
@@ -65,9 +53,8 @@ std::string help_text() {
       wrapped("key names: " + key_names() + ", any printable character but { and } (case matters: H speeds "
               "up, h does nothing), or a raw key word 0xHHHH (0x1A7B and 0x1B7D type the braces)") +
       "\n\n"
-      "exit status: 0 done (also after Esc), 1 an output could not be written (or\n"
-      "out of memory), 2 a bad option or script or an output refused (a directory,\n"
-      "one file named twice), 130 stopped by SIGINT or SIGTERM.\n";
+      "exit status:\n" +
+      catalogue::status_rows("egascene-replay");
   return out;
 }
 

@@ -39,7 +39,7 @@ int run(int argc, char **argv) {
     return 0;
   }
   if (!options.has_work()) {
-    std::fputs(replay::kUsage, stderr);
+    std::fputs(replay::usage().c_str(), stderr);
     return usage_error("nothing to do: give a key script, --frames or an output (see egascene-replay --help)");
   }
 

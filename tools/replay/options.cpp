@@ -1,16 +1,10 @@
 #include "tools/replay/options.h"
 
-#include "tools/long_option.h"
+#include <array>
+
 #include "session/key_script.h"
 
 namespace replay {
-
-const char kUsage[] =
-    "usage: egascene-replay [--keys SCRIPT | --keys-file FILE] [--frames N]\n"
-    "                       [--trace FILE|-] [--png FILE] [--pngs DIR] [--gif FILE]\n"
-    "                       [--aspect]\n"
-    "       egascene-replay --help | --version\n";
-
 namespace {
 
 bool parse_frames(const std::string &text, std::int64_t *n) {
@@ -25,50 +19,67 @@ bool parse_frames(const std::string &text, std::int64_t *n) {
   return true;
 }
 
+std::string take_script(std::optional<std::string> *script, Options *o, const std::string &value) {
+  if (o->keys || o->keys_file) return "give at most one of --keys and --keys-file";
+  *script = value;
+  return std::string();
+}
+
+// An output's name: any but the empty one.
+std::string take_output(std::string *output, const char *name, const std::string &value) {
+  if (value.empty()) return std::string(name) + " needs a value";
+  *output = value;
+  return std::string();
+}
+
+std::string take_flag(bool *flag) {
+  *flag = true;
+  return std::string();
+}
+
+const std::array<Option, 10> kOptions{{
+    {{"--keys", nullptr, "SCRIPT", "the key script (below); at most one of --keys and --keys-file"},
+     [](Options *o, const std::string &v) { return take_script(&o->keys, o, v); }},
+    {{"--keys-file", nullptr, "FILE", "the key script, read from FILE"},
+     [](Options *o, const std::string &v) {
+       if (v.empty()) return std::string("--keys-file needs a value");
+       return take_script(&o->keys_file, o, v);
+     }},
+    {{"--frames", nullptr, "N", "run exactly N frames (default: the script's length)"},
+     [](Options *o, const std::string &v) {
+       std::int64_t n = 0;
+       if (v.empty()) return std::string("--frames needs a value");
+       if (!parse_frames(v, &n)) return "--frames needs a whole number from 0 to 1000000000, not '" + v + "'";
+       o->frames = n;
+       return std::string();
+     }},
+    {{"--trace", nullptr, "FILE|-",
+      "JSON Lines: the world state after set-up, then each frame's state and polygon fills; - for standard output"},
+     [](Options *o, const std::string &v) { return take_output(&o->trace, "--trace", v); }},
+    {{"--png", nullptr, "FILE", "the last picture, an indexed PNG"},
+     [](Options *o, const std::string &v) { return take_output(&o->png, "--png", v); }},
+    {{"--pngs", nullptr, "DIR", "every picture, DIR/frame-00001.png onward"},
+     [](Options *o, const std::string &v) { return take_output(&o->pngs_dir, "--pngs", v); }},
+    {{"--gif", nullptr, "FILE", "an animated GIF at the program's 70 frames a second, looping (35 pictures a second: none lasts under 2/100 s)"},
+     [](Options *o, const std::string &v) { return take_output(&o->gif, "--gif", v); }},
+    {{"--aspect", nullptr, nullptr,
+      "pictures of 640 x 480 square pixels (else 640 x 350, with the pixel shape in the PNG's pHYs)"},
+     [](Options *o, const std::string &) { return take_flag(&o->aspect); }},
+    {{"--help", "-h", nullptr, "print this text and end"},
+     [](Options *o, const std::string &) { return take_flag(&o->help); }},
+    {{"--version", nullptr, nullptr, "print the version and end"},
+     [](Options *o, const std::string &) { return take_flag(&o->version); }},
+}};
+
 }  // namespace
 
+std::span<const Option> option_table() { return kOptions; }
+
 OptionsResult parse_options(const std::vector<std::string> &args) {
-  OptionsResult r;
-  Options &o = r.options;
-  auto fail = [&r](std::string message) {
-    r.ok = false;
-    r.error = std::move(message);
-    return r;
-  };
-  for (std::size_t i = 0; i < args.size(); i++) {
-    auto [name, value, has_value] = tools::split_long_option(args[i]);
-    if (name == "--aspect" || name == "--help" || name == "-h" || name == "--version") {
-      if (has_value) return fail(name + " takes no value");
-      (name == "--aspect" ? o.aspect : name == "--version" ? o.version : o.help) = true;
-      continue;
-    }
-    const bool known = name == "--keys" || name == "--keys-file" || name == "--frames" ||
-                       name == "--trace" || name == "--png" || name == "--pngs" || name == "--gif";
-    if (!known) return fail("unknown option '" + args[i] + "'");
-    if (!has_value) {
-      if (i + 1 >= args.size()) return fail(name + " needs a value");
-      value = args[++i];
-    }
-    if (value.empty() && name != "--keys") return fail(name + " needs a value");
-    if (name == "--keys" || name == "--keys-file") {
-      if (o.keys || o.keys_file) return fail("give at most one of --keys and --keys-file");
-      (name == "--keys" ? o.keys : o.keys_file) = value;
-    } else if (name == "--frames") {
-      std::int64_t n = 0;
-      if (!parse_frames(value, &n)) return fail("--frames needs a whole number from 0 to 1000000000, not '" + value + "'");
-      o.frames = n;
-    } else if (name == "--trace") {
-      o.trace = value;
-    } else if (name == "--png") {
-      o.png = value;
-    } else if (name == "--pngs") {
-      o.pngs_dir = value;
-    } else {
-      o.gif = value;
-    }
-  }
-  r.ok = true;
-  return r;
+  catalogue::Parsed<Options> parsed = catalogue::parse_options(option_table(), args, {false, false});
+  return {parsed.error.empty(), parsed.options, parsed.error};
 }
+
+std::string usage() { return catalogue::usage("egascene-replay", catalogue::texts(option_table())); }
 
 }  // namespace replay

@@ -1,0 +1,15 @@
+#include "catalogue/formats/formats.h"
+
+namespace catalogue {
+namespace {
+
+const Format kFormats[] = {
+    {"reference", "docs/reference.md", reference_markdown},
+    {"page", "web/catalogue.js", page_module},
+};
+
+}  // namespace
+
+std::span<const Format> formats() { return kFormats; }
+
+}  // namespace catalogue

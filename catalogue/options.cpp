@@ -1,0 +1,85 @@
+#include "catalogue/options.h"
+
+#include <cstring>
+
+#include "catalogue/catalogue.h"
+
+namespace catalogue {
+
+Argument split_argument(const std::string &arg) {
+  std::size_t eq = arg.find('=');
+  if (arg.rfind("--", 0) != 0 || eq == std::string::npos) return {arg, "", false};
+  return {arg.substr(0, eq), arg.substr(eq + 1), true};
+}
+
+int find_option(std::span<const OptionText> table, const std::string &name) {
+  for (std::size_t i = 0; i < table.size(); i++)
+    if (name == table[i].name || (table[i].alias && name == table[i].alias)) return static_cast<int>(i);
+  return -1;
+}
+
+std::string unknown_argument(const std::string &arg, Wording wording) {
+  return arg.rfind('-', 0) == 0 || !wording.stray_is_unexpected ? "unknown option '" + arg + "'" : "unexpected argument '" + arg + "'";
+}
+
+std::string usage(const char *program, std::span<const OptionText> table) {
+  const std::string head = std::string("usage: ") + program;
+  std::string out = head;
+  std::size_t line_start = 0;
+  for (const OptionText &o : table) {
+    const std::string item = std::string(" [") + o.name + (o.value ? std::string(" ") + o.value : "") + "]";
+    if (out.size() - line_start + item.size() > 80) {
+      out += "\n" + std::string(head.size(), ' ');
+      line_start = out.size() - head.size();
+    }
+    out += item;
+  }
+  return out + "\n";
+}
+
+void help_row(std::string &out, const std::string &left, const std::string &right) {
+  constexpr std::size_t kColumn = 20, kWidth = 80;
+  std::string line = "  " + left;
+  // A left part too long for its column takes a line of its own.
+  if (line.size() + 2 > kColumn) {
+    out += line + "\n";
+    line.clear();
+  }
+  line += std::string(kColumn - line.size(), ' ');
+  bool first = true;
+  std::size_t start = 0;
+  while (start < right.size()) {
+    std::size_t end = right.find(' ', start);
+    if (end == std::string::npos) end = right.size();
+    const std::string word = right.substr(start, end - start);
+    start = end + 1;
+    if (!first && line.size() + 1 + word.size() > kWidth) {
+      out += line + "\n";
+      line = std::string(kColumn, ' ');
+      first = true;
+    }
+    line += (first ? "" : " ") + word;
+    first = false;
+  }
+  out += line + "\n";
+}
+
+std::string option_rows(std::span<const OptionText> table) {
+  std::string out;
+  for (const OptionText &o : table) {
+    std::string left = o.name;
+    if (o.alias) left += std::string(", ") + o.alias;
+    if (o.value) left += std::string(" ") + o.value;
+    help_row(out, left, o.help);
+  }
+  return out;
+}
+
+std::string status_rows(const char *program) {
+  std::string out;
+  for (const Status &s : statuses())
+    if (std::strcmp(s.program, program) == 0) help_row(out, std::to_string(s.status), s.means);
+  return out;
+}
+
+}  // namespace catalogue

@@ -1,0 +1,61 @@
+// The displays, the programs' exit statuses and the limits a user can meet.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "catalogue/catalogue.h"
+
+namespace catalogue {
+namespace {
+
+// Every display a build can have; a build registers the ones it is built
+// with (platform/host/displays.cmake), by these names.
+const Display kDisplays[] = {
+    {"window", "a desktop window, through SDL2"},
+    {"terminal", "this terminal, in half blocks of colour"},
+    {"canvas", "the page's canvas"},
+    {"headless", "pages in memory only, no keys: for scripts and tests"},
+};
+
+const Status kStatuses[] = {
+    {"egascene", 0, "ended by Esc, the window's close button, Ctrl+C, Ctrl+Break, SIGINT, SIGTERM or SIGHUP"},
+    {"egascene", 1,
+     "no display started, or the driver file is missing or bad (Graphics Error:... on standard output); an "
+     "output that cannot be written, a trace write that failed, out of memory"},
+    {"egascene", 2, "a bad option, two settings of one file set together, a key script to play that does not parse, an output refused"},
+    {"egascene-replay", 0, "done (also after Esc)"},
+    {"egascene-replay", 1, "an output could not be written, or out of memory"},
+    {"egascene-replay", 2, "a bad option or script, or an output refused (a directory, one file named twice)"},
+    {"egascene-replay", 130, "stopped by SIGINT or SIGTERM"},
+};
+
+const Limit kLimits[] = {
+    {"buffer", "keys waiting in the keyboard buffer", 15, "a key typed when it is full is lost, with a beep"},
+    {"fps", "frames per second (EGASCENE_FPS)", 1000, "0 runs unpaced"},
+    {"script-bytes", "bytes of a key script file", 64 << 20, "64 MiB"},
+    {"count", "a count in a key script (NAME*K, wait:K)", 1'000'000'000, nullptr},
+    {"group", "keys in one group of a key script", 1000, "only the first 15 reach the buffer"},
+    {"frames", "frames of a key script, and --frames", 1'000'000'000, nullptr},
+};
+
+}  // namespace
+
+std::span<const Display> displays() { return kDisplays; }
+
+const char *display_about(const char *name) {
+  for (const Display &d : kDisplays)
+    if (std::strcmp(d.name, name) == 0) return d.about;
+  return "";
+}
+
+std::span<const Status> statuses() { return kStatuses; }
+std::span<const Limit> limits() { return kLimits; }
+
+long long limit(const char *name) {
+  for (const Limit &l : kLimits)
+    if (std::strcmp(l.name, name) == 0) return l.value;
+  std::fprintf(stderr, "egascene: the limit %s has no row in the catalogue\n", name);
+  std::abort();
+}
+
+}  // namespace catalogue

@@ -1,0 +1,222 @@
+// The catalogue against what it describes: the program's keys as typed, the
+// limits the code holds, every row in both programs' help, the reference and
+// the page, every setting read in the sources, and the committed generated
+// files as the rows write them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "catalogue/catalogue.h"
+#include "catalogue/formats/formats.h"
+#include "platform/host/display.h"
+#include "platform/host/frame_gate.h"
+#include "platform/keyboard/buffer.h"
+#include "platform/keyboard/key_policy.h"
+#include "tests/harness.h"
+#include "tools/catalogue/rows.h"
+#include "tools/egascene/options.h"
+#include "session/key_script.h"
+#include "tools/replay/options.h"
+#include "world/world.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_source(const std::string &path) {
+  std::ifstream in(std::string(EGASCENE_SOURCE_DIR) + "/" + path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
+
+// `text` with every run of blanks and line ends as one space: help rows as
+// words, wherever they wrap.
+std::string flat(const std::string &text) { return std::regex_replace(text, std::regex("\\s+"), " "); }
+
+// The committed files are the rows' own: a change of a row without
+// regenerating them fails here, with the command that does it.
+TEST(CatalogueFiles, CommittedFilesAreWhatTheRowsWrite) {
+  const catalogue::Rows rows = tools::all_rows();
+  for (const catalogue::Format &f : catalogue::formats()) {
+    const std::string committed = read_source(f.path), written = f.write(rows);
+    EXPECT_TRUE(committed == written) << f.path << " is out of date: run " << catalogue::kRegenerate;
+  }
+}
+
+// The key word of a key script name ("F1") or of a character (";").
+std::uint16_t word_of(const char *name) {
+  std::uint16_t word = 0;
+  EXPECT_TRUE(replay::key_word_for_name(name, &word)) << name;
+  return word;
+}
+
+// The code the program looks its key table up by: the character, else the
+// scan code.
+int code_of(std::uint16_t word) { return static_cast<signed char>(word & 0xFF ? word & 0xFF : word >> 8); }
+
+class CatalogueKeys : public testing::Test {
+ protected:
+  void SetUp() override {
+    harness::run_frames(0);
+    host::key_buffer().clear();
+    world::time = 1.0f;  // so that slowing down changes something
+    start_ = harness::capture_world();
+  }
+  void TearDown() override {
+    harness::reset_world();
+    host::key_buffer().clear();
+  }
+  // Whether `word`, typed from the start, changes the world; its state after.
+  bool acts(std::uint16_t word, harness::WorldState *after = nullptr) {
+    harness::restore_world(start_);
+    harness::press(word);
+    harness::WorldState state = harness::capture_world();
+    if (after) *after = state;
+    return !(state == start_);
+  }
+  harness::WorldState start_;
+};
+
+// Each row's key and its character act alike, and act; every key word the
+// keyboard can give that is no row's does nothing.
+TEST_F(CatalogueKeys, RowsAreExactlyTheKeysThatActAsTheProgramReadsThem) {
+  std::set<int> codes;
+  for (const catalogue::ProgramKey &k : catalogue::program_keys()) {
+    const std::uint16_t word = word_of(k.key);
+    codes.insert(code_of(word));
+    if (word == keys::kEsc) continue;  // ends the program: below
+    harness::WorldState by_key, by_other;
+    EXPECT_TRUE(acts(word, &by_key)) << k.key;
+    if (!k.other) continue;
+    codes.insert(code_of(word_of(k.other)));
+    EXPECT_TRUE(acts(word_of(k.other), &by_other)) << k.other;
+    EXPECT_TRUE(by_key == by_other) << k.key << " and " << k.other;
+  }
+  for (int byte = 1; byte < 256; byte++) {
+    for (std::uint16_t word : {static_cast<std::uint16_t>(byte << 8), keys::key_word_for_char(byte)}) {
+      if (code_of(word) == code_of(keys::kEsc)) continue;
+      EXPECT_EQ(acts(word), codes.count(code_of(word)) == 1) << std::hex << word;
+    }
+  }
+}
+
+TEST_F(CatalogueKeys, EscRowEndsTheProgram) {
+  EXPECT_EQ(word_of(catalogue::program_keys()[0].key), keys::kEsc);
+  EXPECT_EXIT(harness::press(keys::kEsc), testing::ExitedWithCode(0), "");
+}
+
+TEST(CatalogueLimits, RowsAreTheLimitsTheCodeHolds) {
+  EXPECT_EQ(catalogue::limit("buffer"), keys::KeyBuffer::kSlots - 1);
+  EXPECT_EQ(catalogue::limit("buffer"), replay::kBufferKeys);
+  EXPECT_EQ(catalogue::limit("frames"), replay::kMaxFrames);
+  EXPECT_EQ(catalogue::limit("count"), replay::kMaxFrames);
+  EXPECT_EQ(catalogue::limit("group"), replay::kMaxGroupKeys);
+  EXPECT_EQ(catalogue::limit("script-bytes"), static_cast<long long>(replay::kMaxScriptBytes));
+  EXPECT_EQ(catalogue::limit("fps"), catalogue::setting("EGASCENE_FPS").high);
+  EXPECT_EQ(catalogue::limit("fps"), host::PaceLadder::kMaxFps);
+}
+
+// Every display of the build has its row, which gives the help its words.
+TEST(CatalogueDisplays, EveryDisplayOfTheBuildHasItsRow) {
+  for (const host::Backend &b : host::backends()) {
+    EXPECT_STRNE(catalogue::display_about(b.name), "") << b.name;
+    EXPECT_STREQ(b.about, catalogue::display_about(b.name)) << b.name;
+  }
+}
+
+bool built_with(const char *display) {
+  for (const host::Backend &b : host::backends())
+    if (std::string(b.name) == display) return true;
+  return false;
+}
+
+// The help's rows begin "  NAME"; the reference's cells hold "`NAME`".
+TEST(CatalogueRows, EveryRowReachesTheHelpTheReferenceAndThePage) {
+  const std::string help = cli::help_text(), replay_help = replay::help_text();
+  const std::string reference = catalogue::reference_markdown(tools::all_rows());
+  const std::string page = catalogue::page_module(tools::all_rows());
+  for (const catalogue::Setting &s : catalogue::settings()) {
+    if (!s.display || built_with(s.display)) {
+      EXPECT_TRUE(has(help, std::string("\n  ") + s.name)) << s.name;
+    }
+    EXPECT_TRUE(has(reference, std::string("| `") + s.name + "` |")) << s.name;
+    if (s.page) {
+      EXPECT_TRUE(has(page, std::string("page: '") + s.page + "', name: '" + s.name + "'")) << s.name;
+    }
+  }
+  for (const auto &[program, text] : {std::pair{"egascene", help}, std::pair{"egascene-replay", replay_help}}) {
+    const catalogue::Program *rows = nullptr;
+    const catalogue::Rows all = tools::all_rows();
+    for (const catalogue::Program &p : all.programs)
+      if (std::string(p.name) == program) rows = &p;
+    ASSERT_NE(rows, nullptr) << program;
+    EXPECT_TRUE(has(reference, std::string("### ") + program + "\n")) << program;
+    for (const catalogue::OptionText &o : rows->options) {
+      EXPECT_TRUE(has(text, std::string("\n  ") + o.name)) << program << " " << o.name;
+      EXPECT_TRUE(has(text, std::string("[") + o.name)) << program << " usage " << o.name;
+      EXPECT_TRUE(has(reference, std::string("| `") + o.name + "`")) << program << " " << o.name;
+    }
+    for (const catalogue::Status &s : catalogue::statuses()) {
+      if (std::string(s.program) != program) continue;
+      EXPECT_TRUE(has(text, "\n  " + std::to_string(s.status) + " ")) << program << " " << s.status;
+      EXPECT_TRUE(has(reference, std::string("| `") + program + "` | " + std::to_string(s.status) + " |"))
+          << program << " " << s.status;
+    }
+  }
+  for (const catalogue::ProgramKey &k : catalogue::program_keys()) {
+    const std::string left = std::string(k.key) + (k.other ? std::string(" or ") + k.other : "");
+    EXPECT_TRUE(has(help, "\n  " + left + " ")) << k.key;
+    EXPECT_TRUE(has(reference, std::string("| `") + k.key + "` |")) << k.key;
+    EXPECT_TRUE(has(page, std::string("{ key: '") + k.key + "'")) << k.key;
+  }
+  for (const catalogue::DisplayKey &k : catalogue::display_keys()) {
+    EXPECT_TRUE(has(flat(help), k.does)) << k.does;
+    EXPECT_TRUE(has(reference, std::string("| ") + k.does + " |")) << k.does;
+    EXPECT_EQ(has(page, std::string("keys: '") + (k.page ? k.page : "") + "', does: '" + k.does + "'"),
+              k.page != nullptr)
+        << k.does;
+  }
+  for (const catalogue::Limit &l : catalogue::limits())
+    EXPECT_TRUE(has(reference, std::string("| ") + l.what + " | " + std::to_string(l.value) + " |")) << l.what;
+  // The page takes its rows from the module, not copies of its own.
+  EXPECT_TRUE(has(read_source("web/page-settings.js"), "import { SETTINGS } from './catalogue.js';"));
+  EXPECT_TRUE(has(read_source("web/legend.js"), "import { BUFFER_KEYS, PAGE_KEYS, PROGRAM_KEYS } from './catalogue.js';"));
+}
+
+// Every EGASCENE_ setting the sources read, as a C++ string or the page's
+// ENV, has its row; and only the catalogue asks the environment for one.
+TEST(CatalogueRows, EverySettingReadInTheSourcesHasARow) {
+  std::set<std::string> rows;
+  for (const catalogue::Setting &s : catalogue::settings()) rows.insert(s.name);
+  const std::regex named(R"re(("|'|ENV\.)(EGASCENE_[A-Z0-9_]+)("|'|\b))re");
+  const std::regex asked(R"re(getenv\("EGASCENE_)re");
+  int files = 0;
+  for (const char *dir : {"app", "catalogue", "input", "platform", "render", "tools", "web", "world"}) {
+    for (const auto &entry : fs::recursive_directory_iterator(fs::path(EGASCENE_SOURCE_DIR) / dir)) {
+      const std::string ext = entry.path().extension().string();
+      if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h" && ext != ".js" && ext != ".mjs")) continue;
+      const std::string relative = fs::relative(entry.path(), EGASCENE_SOURCE_DIR).string();
+      std::ifstream in(entry.path());
+      std::string line;
+      for (int number = 1; std::getline(in, line); number++) {
+        for (std::sregex_iterator m(line.begin(), line.end(), named), end; m != end; ++m)
+          EXPECT_EQ(rows.count((*m)[2]), 1u) << relative << ":" << number << " reads " << (*m)[2] << ", no row";
+        if (relative.rfind("catalogue/", 0) != 0) {
+          EXPECT_FALSE(std::regex_search(line, asked)) << relative << ":" << number << ": read it by its row";
+        }
+      }
+      files++;
+    }
+  }
+  EXPECT_GT(files, 50);  // the scan found the sources
+}
+
+}  // namespace
