@@ -35,6 +35,19 @@ KeyLog::KeyLog(std::size_t capacity)
   text_.reserve(capacity_);
 }
 
+void KeyLog::restart() {
+  text_.clear();
+  line_start_ = 0;
+  written_to_ = 0;
+  stop_frame_ = -1;
+  finished_ = false;
+  open_frame_ = 0;
+  word_count_ = 0;
+  beyond_ = 0;
+  run_word_ = 0;
+  run_frames_ = 0;
+}
+
 void KeyLog::add(std::int64_t frame, std::uint16_t word) {
   if (finished_ || stopped()) return;
   if (frame < 1) frame = 1;

@@ -23,6 +23,8 @@ class KeyLog {
 
   // `frame` from 1, never less than that of the key before.
   void add(std::int64_t frame, std::uint16_t word);
+  // Empty again, as new, in the capacity it has.
+  void restart();
 
   // The script of frames 1 to `last_frame`, which is at least the frame
   // before that of the newest key: keys of later frames are left out. Once:

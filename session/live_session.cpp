@@ -1,9 +1,11 @@
 #include "session/live_session.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,6 +25,7 @@ int LiveSession::prepare(const Setup &setup, std::string *error) {
   if (!setup.play.path.empty()) {
     if (int status = replay::load_key_script_file(setup.play.path, &script_, error)) return status;
     play(script_.text, script_.frames, setup.then_quit);
+    if (setup.seek >= 0) seek_at_start(std::min(setup.seek, script_.frames));
   }
   if (int status = replay::check_outputs({{setup.record.from, setup.record.path}, {setup.trace.from, setup.trace.path}},
                                          "", {{setup.play.from, setup.play.path}, replay::driver_file_input()}, error))
@@ -31,7 +34,12 @@ int LiveSession::prepare(const Setup &setup, std::string *error) {
     log_ = std::make_unique<KeyLog>();
     record(log_.get());
   }
-  active_ = !setup.play.path.empty() || !setup.record.path.empty() || !setup.trace.path.empty();
+  try {
+    keep_history();
+  } catch (const std::bad_alloc &) {
+    std::fputs("egascene: no history of the run (moves back): out of memory\n", stderr);
+  }
+  active_ = true;
   return 0;
 }
 
@@ -59,16 +67,21 @@ bool LiveSession::may_draw_on(int picture_descriptor, std::string *refusal) cons
 
 // At the flip that starts frame k, frame k - 1 is complete. The trace opens
 // with the first frame, so that a run that never starts leaves no file.
+// A frame of the history run again has its line already: only its length
+// is counted, for a branch to cut the trace there.
 void LiveSession::on_show(int page, bool flip) {
   if (flip && log_ && graph::flips() == 1) {
     std::string error;
     if (!recording_.open(setup_.record.path, &error)) recording_.abandon();
   }
-  if (flip && !setup_.trace.path.empty() && trace_error_.empty()) {
+  if (flip && !setup_.trace.path.empty() && trace_error_.empty() && graph::flips() <= frontier()) {
+    trace_at_ += trace_.pass_frame(graph::flips() - 1);
+  } else if (flip && !setup_.trace.path.empty() && trace_error_.empty()) {
     std::string error;
     const std::int64_t done = graph::flips() - 1;
     if (done == 0 && !trace_.open(setup_.trace.path, &error)) trace_failed(error);
     if (trace_error_.empty() && !trace_.write_frame(done, false, &error)) trace_failed(error);
+    trace_at_ = trace_.size();
   }
   if (flip && std::chrono::steady_clock::now() - flushed_ >= std::chrono::seconds(1)) flush();
   KeySession::on_show(page, flip);
@@ -87,6 +100,20 @@ void LiveSession::flush() {
     return;
   }
   recording_written_ = text.size();
+}
+
+// The trace cut after the frame shown; the recording written again from its
+// start at the next flush (or from memory at the end, where it cannot be cut).
+void LiveSession::branched() {
+  std::string error;
+  if (!setup_.trace.path.empty() && trace_error_.empty() && !trace_.truncate(trace_at_, &error)) trace_failed(error);
+  if (recording_.is_open()) {
+    if (recording_.truncate(0, &error)) {
+      recording_written_ = 0;
+    } else {
+      recording_.abandon();
+    }
+  }
 }
 
 void LiveSession::trace_failed(const std::string &error) {

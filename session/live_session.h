@@ -6,7 +6,8 @@
 // writes it, the recording's keys as they come (kept in memory as well);
 // when the run ends (Esc, the window closed, a stop signal) the recording
 // gets its first line and both are moved into place. What a place cannot
-// take is kept elsewhere, and said where (posix::OutputFile).
+// take is kept elsewhere, and said where (posix::OutputFile). Keeps the
+// run's history: after a branch both hold the final timeline only.
 #pragma once
 
 #include <chrono>
@@ -30,13 +31,15 @@ struct Setup {
   File record, trace, play;
   bool then_quit = false;  // with play: the run ends with the script
   int fps = 0;             // the pace at the start, for the recording's first line
+  std::int64_t seek = -1;  // with play: the run starts held at this frame
 };
 
 class LiveSession : public KeySession {
  public:
   // Reads and checks the script and checks the outputs: 0, or the exit
   // status with one line in *error (2: the script does not parse, an output
-  // is refused; 1: one cannot be written).
+  // is refused; 1: one cannot be written). Keeps the run's history (without
+  // one, saying so, where the memory for it cannot be had).
   int prepare(const Setup &setup, std::string *error);
   bool active() const { return active_; }
   // False, with the reason, when the trace would go to the terminal that
@@ -49,6 +52,11 @@ class LiveSession : public KeySession {
   // Completes the files; on failure says why on standard error and ends the
   // program with status 1.
   void on_close() override;
+
+ protected:
+  std::int64_t snapshot_mark() const override { return trace_.size(); }
+  void resumed_at(std::int64_t mark) override { trace_at_ = mark; }
+  void branched() override;
 
  private:
   void trace_failed(const std::string &error);
@@ -66,6 +74,7 @@ class LiveSession : public KeySession {
   posix::OutputFile recording_;
   std::size_t recording_written_ = 0;  // bytes of the log's text in it
   std::chrono::steady_clock::time_point flushed_{};
+  std::int64_t trace_at_ = 0;  // the trace's length through the frame shown
 };
 
 }  // namespace session

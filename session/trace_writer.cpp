@@ -36,6 +36,26 @@ bool TraceWriter::write_frame(std::int64_t frame, bool quit, std::string *error)
     *error = file_.shown() + ": " + std::strerror(errno);
     return false;
   }
+  size_ += static_cast<std::int64_t>(line_.size());
+  return true;
+}
+
+std::int64_t TraceWriter::pass_frame(std::int64_t frame) {
+  if (!trace_) return 0;
+  line_.clear();
+  append_trace_line(line_, frame, fills_, false);
+  fills_.clear();
+  return static_cast<std::int64_t>(line_.size()) + 1;
+}
+
+bool TraceWriter::truncate(std::int64_t bytes, std::string *error) {
+  if (!trace_ || bytes >= size_) return true;
+  std::string why;
+  if (!file_.truncate(static_cast<std::uint64_t>(bytes), &why)) {
+    *error = file_.shown() + ": the frames after a branch cannot be taken back here; the trace stops";
+    return false;
+  }
+  size_ = bytes;
   return true;
 }
 

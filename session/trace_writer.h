@@ -26,6 +26,14 @@ class TraceWriter {
   void add_fill(const std::int16_t *pts, int n, int fill, int outline);
   // The line of `frame`, with the fills since the last line (forgotten then).
   bool write_frame(std::int64_t frame, bool quit, std::string *error);
+  // The bytes written so far.
+  std::int64_t size() const { return size_; }
+  // The length `frame`'s line would have, its fills then forgotten, for a
+  // run going again through frames already written.
+  std::int64_t pass_frame(std::int64_t frame);
+  // The lines after the first `bytes` taken back; false (with the reason)
+  // where the output cannot take them back (a pipe, a terminal).
+  bool truncate(std::int64_t bytes, std::string *error);
   bool commit(std::string *error);
   void abandon();
 
@@ -34,6 +42,7 @@ class TraceWriter {
   std::FILE *trace_ = nullptr;
   std::vector<FillRecord> fills_;
   std::string line_;
+  std::int64_t size_ = 0;
 };
 
 }  // namespace replay

@@ -46,8 +46,6 @@ void reset_world() { restore_world(kInitial); }
 
 namespace {
 
-struct StopRun {};
-
 class Recorder : public graph::Hooks {
  public:
   Recorder(int frames, const std::function<void(int)> &at_start) : limit_(frames), at_start_(at_start) {
@@ -89,6 +87,20 @@ std::vector<Frame> run_frames(int frames, const std::function<void(int)> &at_fra
   }
   graph::set_hooks(nullptr);
   return recorder.take();
+}
+
+void run_watched(graph::Hooks *hooks, std::unique_ptr<host::Display> display) {
+  reset_world();
+  host::key_buffer().clear();
+  graph::set_hooks(hooks);
+  host::use_display(std::move(display));
+  try {
+    __real_main();
+  } catch (const StopRun &) {
+  }
+  host::hold_live_keys(false);
+  restorecrtmode();
+  graph::set_hooks(nullptr);
 }
 
 GraphicsSession::GraphicsSession() {

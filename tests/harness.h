@@ -8,10 +8,12 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/graphics/hooks.h"
+#include "platform/host/display.h"
 #include "platform/host/host.h"
 #include "tests/exec_with_env.h"
 #include "world/world.h"
@@ -58,6 +60,14 @@ struct Frame {
 // begins frame k, before its key step: the place to type that frame's keys or
 // to set up the world. frames[0] holds what happened before frame 1.
 std::vector<Frame> run_frames(int frames, const std::function<void(int)> &at_frame_start = {});
+
+// Thrown by a hook to end a run of run_watched.
+struct StopRun {};
+
+// Runs the program from a fresh world and an empty key buffer with `hooks`
+// watching, on `display`, until a hook throws StopRun; then the live keys
+// are let in again and graphics given back (the hooks hear on_close).
+void run_watched(graph::Hooks *hooks, std::unique_ptr<host::Display> display);
 
 // Graphics started on the headless back-end for direct calls, recording
 // every fill; given back at destruction.

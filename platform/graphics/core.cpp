@@ -26,7 +26,8 @@ struct State {
   bool last_call_set_active;
   graph::Hooks *hooks;
   int64_t flips;
-} g = {false, grOk, 0, 0, 0, 15, 15, false, nullptr, 0};
+  bool painting;
+} g = {false, grOk, 0, 0, 0, 15, 15, false, nullptr, 0, true};
 
 constexpr int kWidth = graph::surface::kWidth, kHeight = graph::surface::kHeight;
 
@@ -155,6 +156,23 @@ int active_page() { return g.active; }
 int visual_page() { return g.visual; }
 bool running() { return g.running; }
 int64_t flips() { return g.flips; }
+
+Moment moment() { return Moment{g.active, g.visual, g.colour, g.fill_colour, g.flips}; }
+
+// At a flip the last call was the visual page's, so no flip is pending.
+void resume(const Moment &m) {
+  g.active = m.active;
+  g.visual = m.visual;
+  g.colour = m.colour;
+  g.fill_colour = m.fill_colour;
+  g.flips = m.flips;
+  g.last_call_set_active = false;
+  clear_page(0);
+  clear_page(1);
+}
+
+void set_painting(bool on) { g.painting = on; }
+bool painting() { return g.painting; }
 }  // namespace graph
 
 void initgraph(int16_t *graphdriver, int16_t *graphmode, const char *pathtodriver) {
@@ -251,7 +269,7 @@ namespace graph::core {
 
 bool begin_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, Pen *pen) {
   g.last_call_set_active = false;
-  if (!g.running) return false;
+  if (!g.running || !g.painting) return false;
   note(g.active, x1 < x2 ? x1 : x2, y1 < y2 ? y1 : y2, x1 < x2 ? x2 : x1, y1 < y2 ? y2 : y1);
   *pen = Pen{g.active, g.colour, g.fill_colour};
   return true;
@@ -261,6 +279,7 @@ bool begin_fill(int16_t numpoints, const int16_t *polypoints, Pen *pen) {
   g.last_call_set_active = false;
   if (!g.running || numpoints < 2 || numpoints > graph::raster::kMaxPoints) return false;
   if (g.hooks) g.hooks->on_fill(polypoints, numpoints, g.fill_colour, g.colour);
+  if (!g.painting) return false;
   int32_t x_lo = polypoints[0], x_hi = x_lo, y_lo = polypoints[1], y_hi = y_lo;
   for (int i = 1; i < numpoints; i++) {
     int32_t x = polypoints[2 * i], y = polypoints[2 * i + 1];

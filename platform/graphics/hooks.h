@@ -41,4 +41,22 @@ bool running();
 // first.
 int64_t flips();
 
+// The services' state at a page flip, for a tool that takes the run back to
+// an earlier frame: restored at the flip of another frame (the program is
+// then at the same place of its loop), the frames after it run as they ran.
+struct Moment {
+  int16_t active, visual;
+  uint8_t colour, fill_colour;
+  int64_t flips;
+};
+Moment moment();
+// Both pages black, nothing noted as drawn on them: a page is drawn again
+// from black in the frames run after this.
+void resume(const Moment &moment);
+// Off: the drawing calls keep their rules and reach the hooks, but paint
+// nothing and note nothing, so a frame costs its arithmetic alone. Only
+// between a resume and the frames that paint again, on pages left black.
+void set_painting(bool on);
+bool painting();
+
 }  // namespace graph

@@ -49,6 +49,11 @@ void FrameGate::press(StudyAction action) {
   }
 }
 
+void FrameGate::hold() {
+  mode_ = Mode::paused;
+  steps_ = 0;
+}
+
 bool FrameGate::admit_typed() {
   if (mode_ != Mode::paused) return true;
   mode_ = Mode::running;

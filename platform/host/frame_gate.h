@@ -42,6 +42,8 @@ class FrameGate {
 
   // One of the gate's actions (study_route(action).to_gate); the others do nothing here.
   void press(StudyAction action);
+  // Paused, as by the pause key from running: after a move through the history.
+  void hold();
   // A key typed for the program: true when its words go into the buffer,
   // false when it is swallowed (the key that ends a pause).
   bool admit_typed();

@@ -7,6 +7,7 @@
 
 #include "platform/graphics/hooks.h"
 #include "platform/host/host.h"
+#include "platform/host/travel.h"
 #include "platform/keyboard/read_rule.h"
 #include "platform/keyboard/services.h"
 #include "platform/keyboard/key_policy.h"
@@ -28,7 +29,8 @@ bool live_keys_held = false;
 // included. Keys typed later wait in the display for the next frame.
 void poll_keys() {
   if (polled_frame != graph::flips()) {
-    poll_display();  // what it types is read from this frame on
+    keys_due(graph::flips());
+    if (!unseen()) poll_display();  // what it types is read from this frame on
     polled_frame = graph::flips();
   }
   end_if_quit_requested();
@@ -81,6 +83,13 @@ bool last_key_taken(std::uint16_t *word) {
   return true;
 }
 keys::KeyBuffer &key_buffer() { return key_words; }
+KeyMoment key_moment() { return KeyMoment{key_words, lost, last_taken, polled_frame}; }
+void resume_keys(const KeyMoment &m) {
+  key_words = m.buffer;
+  lost = m.lost;
+  last_taken = m.last_taken;
+  polled_frame = m.polled_frame;
+}
 void request_quit() { quit_flag = 1; }
 bool quit_requested() { return quit_flag != 0; }
 

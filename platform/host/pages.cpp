@@ -7,7 +7,9 @@
 
 #include "platform/graphics/core.h"
 #include "platform/graphics/services.h"
+#include "platform/graphics/hooks.h"
 #include "platform/host/host.h"
+#include "platform/host/travel.h"
 #include "platform/graphics/surface.h"
 
 namespace host {
@@ -141,9 +143,11 @@ void graph::surface::clear_rows(int page, int y_first, int y_last, const int16_t
   }
 }
 
-// The place where back-ends pace; a requested quit ends the program here.
+// The place where back-ends pace, and where a move through the history is
+// made; a requested quit ends the program here.
 void graph::surface::show(int page) {
-  if (display) display->show(pages[page]);
+  if (display && !unseen()) display->show(pages[page]);
+  while (make_asked_move() && display) display->show(pages[graph::visual_page()]);
   end_if_quit_requested();
 }
 

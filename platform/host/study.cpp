@@ -2,6 +2,7 @@
 
 #include "platform/graphics/hooks.h"
 #include "platform/host/host.h"
+#include "platform/host/travel.h"
 
 namespace host {
 
@@ -61,19 +62,23 @@ bool Study::type(const std::uint16_t *words, int count) {
 }
 
 void Study::page_shown() {
-  flip_ = graph::flips() != flips_;
+  flip_ = graph::flips() != flips_ || host::moves_made() != moves_;
   flips_ = graph::flips();
+  moves_ = host::moves_made();
+  if (host::take_hold()) gate_.hold();
   deadline_ = pacer_.next_deadline();
   if (flip_ && !gate_.frame_allowed()) tell_hold();
 }
 
 Study::Clock::time_point Study::release_time() const {
+  if (host::move_asked()) return Clock::time_point::min();
   return !flip_ || gate_.frame_allowed() ? deadline_ : Clock::time_point::max();
 }
 
 void Study::frame_begins() {
-  if (!flip_) return;
+  if (!flip_ || host::move_asked()) return;
   gate_.frame_begins();
+  host::frame_released(gate_.mode() == FrameGate::Mode::running);
   meter_.frame_begins(Clock::now());
 }
 

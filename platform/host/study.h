@@ -43,9 +43,11 @@ class Study {
   bool type(const std::uint16_t *words, int count);
   // The page is on the screen: the next frame's pacing deadline is set. Only
   // a page flip is held; the program's other shows (the mode set before the
-  // first frame, page 0 at the end) are only paced.
+  // first frame, page 0 at the end) are only paced. After a move through
+  // the history the page is held paused.
   void page_shown();
-  // When the next frame may begin; Clock::time_point::max() while held.
+  // When the next frame may begin; Clock::time_point::max() while held, the
+  // past once a move is asked (show() returns and the move is made).
   Clock::time_point release_time() const;
   // show() returns and the next frame begins.
   void frame_begins();
@@ -60,8 +62,9 @@ class Study {
   PaceMeter meter_;
   BeepRule beep_;
   Clock::time_point deadline_{};
-  bool flip_ = false;  // the page shown last came by a page flip
+  bool flip_ = false;  // the page shown last came by a page flip (or a move)
   std::int64_t flips_ = 0;
+  std::int64_t moves_ = 0;
 };
 
 }  // namespace host

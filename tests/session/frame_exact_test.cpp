@@ -49,30 +49,19 @@ class TypingDisplay : public host::Display {
   std::mt19937 random_;
 };
 
-struct StopRun {};
-
 // The world after each frame, and the keys recorded or played.
 class Watcher : public session::KeySession {
  public:
   void on_show(int page, bool flip) override {
     if (flip && graph::flips() > 1) worlds.push_back(harness::capture_world());
-    if (flip && graph::flips() > kFrames) throw StopRun{};
+    if (flip && graph::flips() > kFrames) throw harness::StopRun{};
     KeySession::on_show(page, flip);
   }
   std::vector<harness::WorldState> worlds;
 };
 
 std::vector<harness::WorldState> run(Watcher &watcher, std::unique_ptr<host::Display> display) {
-  harness::reset_world();
-  graph::set_hooks(&watcher);
-  host::use_display(std::move(display));
-  try {
-    __real_main();
-  } catch (const StopRun &) {
-  }
-  graph::set_hooks(nullptr);
-  host::hold_live_keys(false);
-  restorecrtmode();
+  harness::run_watched(&watcher, std::move(display));
   return watcher.worlds;
 }
 
