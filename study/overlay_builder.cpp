@@ -39,6 +39,21 @@ __attribute__((format(printf, 3, 4))) void line(Content *c, std::uint8_t colour,
   va_end(args);
 }
 
+// The frames a move can reach, and where the one shown lies among them.
+void history_lines(const Status &s, Content *c) {
+  if (s.typing_frame) line(c, kHeld, "go to frame %s_  (Enter; Esc: stay)", s.typed_frame);
+  if (!s.history.kept) return;
+  const long long first = static_cast<long long>(s.history.first), last = static_cast<long long>(s.history.last);
+  line(c, kPlain, "history frames %lld to %lld", first, last);
+  constexpr int kWidth = host::overlay::kLineChars - 2;
+  char bar[kWidth + 1];
+  const long long span = last > first ? last - first : 1;
+  const int at = static_cast<int>((static_cast<long long>(s.history.frame) - first) * (kWidth - 1) / span);
+  for (int i = 0; i < kWidth; i++) bar[i] = i < at ? '=' : i == at ? '|' : '-';
+  bar[kWidth] = 0;
+  line(c, kPlain, "[%s]", bar);
+}
+
 void status_lines(const Status &s, Content *c) {
   const long long frame = static_cast<long long>(s.frame);
   switch (s.mode) {
@@ -83,6 +98,7 @@ void status_lines(const Status &s, Content *c) {
     std::snprintf(taken, sizeof taken, "none yet");
   }
   line(c, kPlain, "last taken %s, lost %lld", taken, static_cast<long long>(s.lost_keys));
+  history_lines(s, c);
 }
 
 void world_lines(const Scene &scene, Content *c) {

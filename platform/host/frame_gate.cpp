@@ -44,6 +44,13 @@ void FrameGate::press(StudyAction action) {
       break;
     case StudyAction::slower: pace_.slower(); break;
     case StudyAction::faster: pace_.faster(); break;
+    case StudyAction::back_one:
+    case StudyAction::rewind:
+    case StudyAction::back_second:
+    case StudyAction::forward_second:
+    case StudyAction::to_start:
+    case StudyAction::to_last:
+    case StudyAction::to_frame: hold(); break;
     case StudyAction::none:
     case StudyAction::overlay: break;
   }

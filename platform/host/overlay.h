@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/host/frame_gate.h"
+#include "platform/host/travel.h"
 #include "platform/keyboard/buffer.h"
 
 namespace host::overlay {
@@ -25,6 +26,10 @@ struct Status {
   bool taken_any = false;
   std::uint16_t last_taken = 0;  // the last word the program read, as it read it
   std::int64_t lost_keys = 0;    // keys lost to a full buffer
+  Extent history;                // the frames a move can reach
+  static constexpr int kFrameDigits = 10;
+  bool typing_frame = false;     // a frame number to go to is being typed
+  char typed_frame[kFrameDigits + 1] = {};  // its digits so far
 };
 
 inline constexpr int kLineChars = 44;  // characters, not bytes

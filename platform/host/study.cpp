@@ -42,7 +42,38 @@ StudyAction Study::act(StudyAction action) {
   return StudyAction::none;
 }
 
+namespace {
+
+// Longer than a desktop's or a terminal's key repeat interval, so that a
+// held key rewinds without a gap.
+constexpr auto kRewindAfterRepeat = std::chrono::milliseconds(150);
+
+bool move_of(StudyAction action, Move *move) {
+  switch (action) {
+    case StudyAction::back_one: *move = Move::back_one; return true;
+    case StudyAction::back_second: *move = Move::back_second; return true;
+    case StudyAction::forward_second: *move = Move::forward_second; return true;
+    case StudyAction::to_start: *move = Move::to_start; return true;
+    case StudyAction::to_last: *move = Move::to_last; return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
 void Study::press(StudyAction action) {
+  Move move;
+  if (move_of(action, &move)) {
+    rewind_until_ = {};
+    typing_frame_ = false;
+    host::ask_move(move);
+  } else if (action == StudyAction::rewind) {
+    rewind_until_ = Clock::now() + kRewindAfterRepeat;
+  } else if (action == StudyAction::to_frame) {
+    typing_frame_ = true;
+    frame_digits_ = 0;
+    frame_text_[0] = 0;
+  }
   int before = gate_.fps();
   const bool held = flip_ && !gate_.frame_allowed();
   gate_.press(action);
@@ -54,6 +85,10 @@ void Study::press(StudyAction action) {
 }
 
 bool Study::type(const std::uint16_t *words, int count) {
+  if (typing_frame_) {
+    for (int i = 0; i < count; i++) type_frame_number(words[i]);
+    return false;
+  }
   if (count == 0 || !gate_.admit_typed()) return false;
   bool beep = false;
   const Clock::time_point now = Clock::now();
@@ -70,13 +105,35 @@ void Study::page_shown() {
   if (flip_ && !gate_.frame_allowed()) tell_hold();
 }
 
+void Study::type_frame_number(std::uint16_t word) {
+  const char ch = static_cast<char>(word & 0xFF);
+  if (ch >= '0' && ch <= '9' && frame_digits_ < overlay::Status::kFrameDigits) {
+    frame_text_[frame_digits_++] = ch;
+    frame_text_[frame_digits_] = 0;
+  } else if (ch == '\b' && frame_digits_ > 0) {
+    frame_text_[--frame_digits_] = 0;
+  } else if (ch == '\r' && frame_digits_ > 0) {
+    std::int64_t frame = 0;
+    for (int i = 0; i < frame_digits_; i++) frame = frame * 10 + (frame_text_[i] - '0');
+    typing_frame_ = false;
+    host::ask_move(Move::to_frame, frame);
+  } else if (ch == 27 || ch == '\r') {
+    typing_frame_ = false;
+  }
+}
+
 Study::Clock::time_point Study::release_time() const {
   if (host::move_asked()) return Clock::time_point::min();
+  if (rewinding(Clock::now())) return deadline_;
   return !flip_ || gate_.frame_allowed() ? deadline_ : Clock::time_point::max();
 }
 
 void Study::frame_begins() {
   if (!flip_ || host::move_asked()) return;
+  if (rewinding(Clock::now())) {
+    host::ask_move(Move::back_one);
+    return;
+  }
   gate_.frame_begins();
   host::frame_released(gate_.mode() == FrameGate::Mode::running);
   meter_.frame_begins(Clock::now());
@@ -96,6 +153,9 @@ overlay::Status Study::status() const {
     s.waiting[s.waiting_count++] = buffer.words[i];
   s.taken_any = last_key_taken(&s.last_taken);
   s.lost_keys = lost_keys();
+  s.history = history_extent();
+  s.typing_frame = typing_frame_;
+  for (int i = 0; i <= frame_digits_; i++) s.typed_frame[i] = frame_text_[i];
   return s;
 }
 

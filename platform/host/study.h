@@ -55,8 +55,15 @@ class Study {
   const FrameGate &gate() const { return gate_; }
   int fps() const { return gate_.fps(); }
   overlay::Status status() const;
+  // While a frame number is being typed for Move::to_frame.
+  bool typing_frame() const { return typing_frame_; }
 
  private:
+  // A word typed while a frame number is: a digit, Backspace, Enter (the
+  // move), Esc (none).
+  void type_frame_number(std::uint16_t word);
+  bool rewinding(Clock::time_point now) const { return now < rewind_until_; }
+
   FrameGate gate_;
   Pacer pacer_;
   PaceMeter meter_;
@@ -65,6 +72,12 @@ class Study {
   bool flip_ = false;  // the page shown last came by a page flip (or a move)
   std::int64_t flips_ = 0;
   std::int64_t moves_ = 0;
+  // The back key held: one frame back at each deadline until a little
+  // after its last repeat.
+  Clock::time_point rewind_until_{};
+  bool typing_frame_ = false;
+  int frame_digits_ = 0;
+  char frame_text_[overlay::Status::kFrameDigits + 1] = {};
 };
 
 }  // namespace host

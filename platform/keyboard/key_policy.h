@@ -63,6 +63,12 @@ enum class Place : uint8_t {
   scroll_lock = 0x47,
   pause = 0x48,
   insert = 0x49,  // insert to up: the grey cursor block
+  home = 0x4A,
+  page_up = 0x4B,
+  end = 0x4D,
+  page_down = 0x4E,
+  right = 0x4F,
+  left = 0x50,
   up = 0x52,
   kp_divide = 0x54,
   kp_enter = 0x58,

@@ -1,5 +1,6 @@
 #include "platform/terminal/key_decoder.h"
 
+#include "platform/host/study_keys.h"
 #include "platform/keyboard/key_policy.h"
 
 namespace terminal {
@@ -65,6 +66,33 @@ host::StudyAction study_key(int n, int modifier, bool alt) {
   return host::study_action(n == 23 ? keys::Place::f11 : keys::Place::f12, m);
 }
 
+// Alt with a grey cursor key: a move through the history (study_action),
+// as xterm sends it (modifier 3, or any with Alt's bit) or after an Esc.
+host::StudyAction alt_cursor_key(std::uint16_t word, int modifier, bool alt) {
+  const int bits = modifier > 1 ? modifier - 1 : 0;
+  const keys::Modifiers m{(bits & 1) != 0, (bits & 4) != 0, alt || (bits & 2) != 0, false};
+  keys::Place place = keys::Place::none;
+  switch (word) {
+    case keys::kLeft: place = keys::Place::left; break;
+    case keys::kRight: place = keys::Place::right; break;
+    case keys::kPgUp: place = keys::Place::page_up; break;
+    case keys::kPgDn: place = keys::Place::page_down; break;
+    case keys::kHome: place = keys::Place::home; break;
+    case keys::kEnd: place = keys::Place::end; break;
+    case keys::kIns: place = keys::Place::insert; break;
+    default: return host::StudyAction::none;
+  }
+  return host::study_action(place, m);
+}
+
+// The modifier of xterm's "1;m" (0 for none).
+int letter_modifier(const std::uint8_t *p, std::size_t n) {
+  if (n < 3 || p[0] != '1' || p[1] != ';') return 0;
+  int v = 0;
+  for (std::size_t k = 2; k < n; k++) v = v * 10 + (p[k] - '0');
+  return v;
+}
+
 // A letter key carries at most its modifier: no parameter, one, or xterm's
 // "1;m" with m from 2 to 16. Other parameters make a report, such as the
 // cursor position report ESC [ row ; col R, which would otherwise read as
@@ -101,6 +129,8 @@ int rxvt_modifier(std::uint8_t end) {
 // key's word without its modifiers.
 DecodedKey tilde_sequence(std::size_t length, int number, int modifier) {
   if (host::StudyAction a = study_key(number, modifier, false); a != host::StudyAction::none) return {length, 0, a};
+  if (host::StudyAction a = alt_cursor_key(tilde_key(number), modifier, false); a != host::StudyAction::none)
+    return {length, 0, a};
   return {length, tilde_key(number)};
 }
 
@@ -152,7 +182,10 @@ DecodedKey decode_csi(const std::uint8_t *b, std::size_t n, bool settled) {
   // ESC [ P alone is the Linux console's Pause key (xterm sends F1 as ESC O P
   // and a modified F1 as ESC [ 1 ; m P): the window's Pause, too.
   if (final_byte == 'P' && i == 2) return {length, 0, host::StudyAction::pause};
-  // Modifier parameters (CSI 1;5C) are ignored: the key is the plain key.
+  const int modifier = letter_modifier(b + 2, i - 2);
+  if (host::StudyAction a = alt_cursor_key(letter_key(final_byte), modifier, false); a != host::StudyAction::none)
+    return {length, 0, a};
+  // Other modifier parameters (CSI 1;5C) are ignored: the key is the plain key.
   return {length, letter_key(final_byte)};
 }
 
@@ -215,9 +248,12 @@ DecodedKey decode_escape(const std::uint8_t *b, std::size_t n, bool settled) {
       if (b[2] == '[' || b[2] == 'O') {
         DecodedKey inner = decode_escape(b + 1, n - 1, settled);
         if (inner.length == 0) return wait_for_more;
-        // Alt+F11 and Alt+F12 as rxvt sends them; Alt with any other key is dropped.
+        // Alt+F11 and Alt+F12 as rxvt sends them, and Alt with a grey
+        // cursor key; Alt with any other key is dropped.
         const bool plain = inner.study == host::StudyAction::pause || inner.study == host::StudyAction::step;
-        return DecodedKey{inner.length + 1, 0, plain ? inner.study : host::StudyAction::none};
+        const host::StudyAction moved = alt_cursor_key(inner.word, 0, true);
+        return DecodedKey{inner.length + 1, 0,
+                          plain ? inner.study : inner.study == host::StudyAction::none ? moved : host::StudyAction::none};
       }
       return {1, keys::kEsc};
     }

@@ -1,6 +1,7 @@
 // The study tools' actions: every action has a key, goes where its route
-// says (the frame gate acts on the gate's own and only on those), and only
-// the step key acts again while held.
+// says (the frame gate acts on the gate's own and only on those: the moves
+// pause it), and only the step key acts again while held, and the back key,
+// which rewinds.
 #include <gtest/gtest.h>
 
 #include "platform/host/study.h"
@@ -30,6 +31,17 @@ const KeyCase kKeys[] = {
     {"CtrlF11", Place::f11, kCtrl, StudyAction::slower},
     {"CtrlF12", Place::f12, kCtrl, StudyAction::faster},
     {"ShiftF11", Place::f11, kShift, StudyAction::overlay},
+    {"AltLeft", Place::left, kAlt, StudyAction::back_one},
+    {"AltRight", Place::right, kAlt, StudyAction::step},
+    {"AltPageUp", Place::page_up, kAlt, StudyAction::back_second},
+    {"AltPageDown", Place::page_down, kAlt, StudyAction::forward_second},
+    {"AltHome", Place::home, kAlt, StudyAction::to_start},
+    {"AltEnd", Place::end, kAlt, StudyAction::to_last},
+    {"AltInsert", Place::insert, kAlt, StudyAction::to_frame},
+    // The cursor keys alone and with Ctrl stay the program's.
+    {"Left", Place::left, kNone, StudyAction::none},
+    {"CtrlLeft", Place::left, kCtrl, StudyAction::none},
+    {"ShiftHome", Place::home, kShift, StudyAction::none},
     // The break key, and the window's own F11 and F12, are no study keys.
     {"CtrlPause", Place::pause, kCtrl, StudyAction::none},
     {"F11", Place::f11, kNone, StudyAction::none},
@@ -40,7 +52,8 @@ const KeyCase kKeys[] = {
 TEST(StudyActions, EachKeyGivesItsActionAndEveryActionHasAKey) {
   for (const KeyCase &k : kKeys) EXPECT_EQ(host::study_action(k.place, k.mods), k.action) << k.name;
   for (const host::StudyRoute &route : host::kStudyRoutes) {
-    if (route.action == StudyAction::none) continue;
+    // Rewinding is the back key held.
+    if (route.action == StudyAction::none || route.action == StudyAction::rewind) continue;
     bool keyed = false;
     for (const KeyCase &k : kKeys) keyed |= host::study_action(k.place, k.mods) == route.action;
     EXPECT_TRUE(keyed) << "no key gives action " << static_cast<int>(route.action);
@@ -74,11 +87,13 @@ TEST(StudyActions, TheStudyActsOnTheGatesAndHandsBackTheDisplaysOwn) {
   }
 }
 
-TEST(StudyActions, OnlyTheStepActsAgainWhileItsKeyIsHeld) {
+TEST(StudyActions, OnlyTheStepActsAgainAndTheBackKeyRewindsWhileHeld) {
   for (const host::StudyRoute &route : host::kStudyRoutes) {
     EXPECT_EQ(host::study_press(route.action, false), route.action);
-    const bool acts_held = host::study_press(route.action, true) != StudyAction::none;
-    EXPECT_EQ(acts_held, route.action == StudyAction::step) << static_cast<int>(route.action);
+    const StudyAction held = route.action == StudyAction::step                                       ? StudyAction::step
+                             : route.action == StudyAction::back_one || route.action == StudyAction::rewind ? StudyAction::rewind
+                                                                                                      : StudyAction::none;
+    EXPECT_EQ(host::study_press(route.action, true), held) << static_cast<int>(route.action);
   }
 }
 
