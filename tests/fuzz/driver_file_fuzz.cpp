@@ -34,7 +34,7 @@ std::string written(const graph::driver_file::Driver &d) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   // The text on its own heap block, so that any read past its end is caught.
-  char *text = static_cast<char *>(std::malloc(size ? size : 1));
+  char *text = static_cast<char *>(std::calloc(size ? size : 1, 1));
   if (size) std::memcpy(text, data, size);
   graph::driver_file::Driver d;
   std::memset(&d, 0xA5, sizeof d);
