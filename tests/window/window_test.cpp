@@ -250,7 +250,7 @@ TEST_P(WindowStretch, ShowsWhatTheConversionGives) {
   key("F1");  // only the changed rows are drawn again
   ASSERT_EQ(wait_for_area(1000, 750, 0, 0, 1000, 750, scene_after_f1()), "");
   EXPECT_EQ(differences_from_conversion(0, 0, 1000, 750, scene_after_f1()), "") << "after F1";
-  key("Escape");
+  ending_key("Escape");
   expect_ends_cleanly();
 }
 
@@ -332,7 +332,7 @@ TEST_F(Window, ShiftF12SavesASquarePixelPicture) {
         << "row " << r;
   }
   EXPECT_FALSE(fs::exists(dir.path() + "/egascene-0001.png")) << "Shift+F12 saves only the square picture";
-  key("Escape");
+  ending_key("Escape");
   expect_ends_cleanly();
   EXPECT_EQ(program->errors(), "egascene: saved egascene-square-0001.png in " + fs::canonical(dir.path()).string() + " (640 x 480)\n");
 }
@@ -350,7 +350,7 @@ TEST_F(Window, F12WhereNoFileCanBeWrittenSaysSo) {
   EXPECT_EQ(xtest::wait_for_title(screen, id, "egascene: could not save egascene-0001.png"), "");
   key("F1");
   EXPECT_EQ(wait_for_picture(scene_after_f1()), "") << "still running";
-  key("Escape");
+  ending_key("Escape");
   expect_ends_cleanly();
   EXPECT_EQ(program->errors().rfind("egascene: egascene-0001.png: ", 0), 0u) << program->errors();
   EXPECT_EQ(program->errors().find('\n'), program->errors().size() - 1) << "one line";
