@@ -150,11 +150,30 @@ TEST_F(Session, OtherEndingSignalsLeaveNoUnfinishedFile) {
       harness::exec_with_env({EGASCENE_BINARY, "--play", keys, "--record", "r.keys", "--trace", "t.jsonl"},
                              {"EGASCENE_DISPLAY=headless", "EGASCENE_FPS=500"});
     }
-    for (int i = 0; i < 10000 && unfinished().empty(); i++) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_FALSE(unfinished().empty()) << strsignal(sig) << ": the run wrote nothing";
+    // Whatever fails below, the child must not outlive the test: it would hold
+    // the test's output open, and the test runner would wait for it.
+    struct KillUnlessReaped {
+      pid_t pid;
+      bool reaped = false;
+      ~KillUnlessReaped() {
+        if (!reaped) kill(pid, SIGKILL), waitpid(pid, nullptr, 0);
+      }
+    } child{pid};
+    // Both temporaries in place: a probe made and removed at the start would
+    // show for a moment alone.
+    auto both_written = [&] {
+      const std::vector<std::string> found = unfinished();
+      auto has = [&](const std::string &name) {
+        return std::any_of(found.begin(), found.end(), [&](const std::string &f) { return f.find(name) != std::string::npos; });
+      };
+      return has("r.keys") && has("t.jsonl");
+    };
+    for (int i = 0; i < 10000 && !both_written(); i++) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(both_written()) << strsignal(sig) << ": the run wrote nothing";
     kill(pid, sig);
     int status = 0;
     waitpid(pid, &status, 0);
+    child.reaped = true;
 #ifndef EGASCENE_UNDER_ASAN  // the address sanitizer answers faults with its own report and status
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << strsignal(sig) << ": status " << status;
 #endif
