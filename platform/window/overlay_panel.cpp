@@ -20,7 +20,17 @@ std::uint32_t argb(std::uint8_t index) {
   return 0xFF000000u | static_cast<std::uint32_t>(c[0]) << 16 | static_cast<std::uint32_t>(c[1]) << 8 | c[2];
 }
 
-int margin_of(const Rect &panel) { return std::max(2, panel.w / 40); }
+int margin_of(const Rect &panel) { return std::max(2, std::min(panel.w, panel.h) / 40); }
+
+// A text line is about twice as high as a cell is wide, in the fonts used.
+constexpr int line_height_for(int advance) { return 2 * advance; }
+
+// The map at the right of the text: where the panel has room for a square at
+// least half its height there.
+bool map_at_right(const Rect &panel, int advance) {
+  const int m = margin_of(panel);
+  return panel.w - 3 * m - host::overlay::kLineChars * advance >= panel.h / 2;
+}
 
 // The part of `r` inside `clip`.
 Rect clipped(const Rect &r, const Rect &clip) {
@@ -161,10 +171,15 @@ void paint_map(Canvas &canvas, const Content &content, const Glyphs &glyphs, con
     }
   }
   if (!glyphs.empty()) {
+    // Beside its point, moved in where it would run past the map's edge:
+    // every label whole.
     for (int i = 0; i < content.label_count; i++) {
       const host::overlay::Label &l = content.labels[i];
-      text(map, glyphs, static_cast<int>(frame.x(l.at)) + 2 * width + 1,
-           static_cast<int>(frame.y(l.at)) - glyphs.line_height / 2, l.text, argb(l.colour));
+      int chars = 0;
+      for (const char *c = l.text; *c; c++) chars += (static_cast<unsigned char>(*c) & 0xC0) != 0x80;
+      const int x = std::min(static_cast<int>(frame.x(l.at)) + 2 * width + 1, square.x + square.w - 1 - chars * glyphs.advance);
+      const int y = std::min(static_cast<int>(frame.y(l.at)) - glyphs.line_height / 2, square.y + square.h - 1 - glyphs.line_height);
+      text(map, glyphs, std::max(x, square.x + 1), std::max(y, square.y + 1), l.text, argb(l.colour));
     }
   }
   // The frame last, over shapes that reach the edge.
@@ -178,7 +193,8 @@ void paint_map(Canvas &canvas, const Content &content, const Glyphs &glyphs, con
 // The rows of text line i, within the part of the panel that holds text.
 Rect line_rect(const Rect &panel, const Glyphs &glyphs, int i) {
   const int m = margin_of(panel);
-  const Rect text_part{panel.x, panel.y, panel.w, std::min(panel.h, m + kTextRows * glyphs.line_height)};
+  const int w = map_at_right(panel, glyphs.advance) ? 2 * m + host::overlay::kLineChars * glyphs.advance : panel.w;
+  const Rect text_part{panel.x, panel.y, w, std::min(panel.h, m + kTextRows * glyphs.line_height)};
   return clipped(Rect{panel.x, panel.y + m + i * glyphs.line_height, panel.w, glyphs.line_height}, text_part);
 }
 
@@ -231,23 +247,49 @@ std::vector<std::uint32_t> overlay_code_points() {
   return points;
 }
 
-int panel_width(int h) { return h * 11 / 20; }
+int panel_width(int h) {
+  // Margins of a fortieth of the width: 44 cells of 8 and two margins.
+  const int legible = (host::overlay::kLineChars * kMinAdvance * 40 + 37) / 38;
+  return std::max(h * 11 / 20, legible);
+}
+
+int panel_height_below() { return kTextRows * line_height_for(kMinAdvance) + 2 * 8; }
 
 Split split(int w, int h, bool overlay) {
-  if (!overlay) return Split{picture_rect(w, h), Rect{0, 0, 0, 0}};
-  int pw = std::min(panel_width(h), w / 2);
-  return Split{picture_rect(w - pw, h), Rect{w - pw, 0, pw, h}};
+  if (!overlay) return Split{picture_rect(w, h), Rect{0, 0, 0, 0}, Placement::none};
+  const int pw = panel_width(h), ph = panel_height_below();
+  Split best{picture_rect(w, h), Rect{std::max(0, w - pw), 0, std::min(pw, w), h}, Placement::over};
+  if (pw <= w / 2) best = Split{picture_rect(w - pw, h), Rect{w - pw, 0, pw, h}, Placement::beside};
+  if (ph <= h / 2 && w >= pw) {
+    Rect top = picture_rect(w, h - ph);
+    if (best.placement == Placement::over || top.w > best.picture.w)
+      best = Split{top, Rect{0, h - ph, w, ph}, Placement::below};
+  }
+  return best;
 }
 
 int text_advance(const Rect &panel) {
-  return std::max(1, (panel.w - 2 * margin_of(panel)) / host::overlay::kLineChars);
+  const int m = margin_of(panel);
+  const int across = (panel.w - 2 * m) / host::overlay::kLineChars;
+  const int down = (panel.h - 2 * m) / (kTextRows * line_height_for(1));
+  return std::max(kMinAdvance, std::min(across, down));
 }
 
 Rect map_square(const Rect &panel, const Glyphs &glyphs) {
   const int m = margin_of(panel);
+  if (!glyphs.empty() && map_at_right(panel, glyphs.advance)) {
+    const int left = panel.x + 2 * m + host::overlay::kLineChars * glyphs.advance;
+    const int side = std::max(0, std::min(panel.h - 2 * m, panel.x + panel.w - m - left));
+    return Rect{left + (panel.x + panel.w - m - left - side) / 2, panel.y + m, side, side};
+  }
   const int top = panel.y + m + (glyphs.empty() ? 0 : kTextRows * glyphs.line_height + m);
   const int side = std::max(0, std::min(panel.w - 2 * m, panel.y + panel.h - m - top));
   return Rect{panel.x + (panel.w - side) / 2, top, side, side};
+}
+
+void lay_over(const std::uint32_t *panel, int w, int h, std::uint32_t *under, int pitch, unsigned alpha) {
+  for (int y = 0; y < h; y++, panel += w, under += pitch)
+    for (int x = 0; x < w; x++) under[x] = blended(under[x], panel[x], alpha);
 }
 
 void paint_panel(const Content &content, const Glyphs &glyphs, const Rect &panel, std::uint32_t *pixels, int pitch) {

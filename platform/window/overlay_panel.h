@@ -27,19 +27,37 @@ struct Glyphs {
 // The code points the overlay's text uses: printable ASCII and the degree sign.
 std::vector<std::uint32_t> overlay_code_points();
 
+// The narrowest text cell: 8 pixels (the font's line is then 14 or more).
+inline constexpr int kMinAdvance = 8;
+
+// How the panel shares the output with the picture.
+enum class Placement {
+  none,    // no overlay
+  beside,  // at the right of the picture
+  below,   // under it, the text at its left and the map at its right
+  over,    // over the picture's right part, translucent: no room for either
+};
+
 struct Split {
   Rect picture;
   Rect panel;  // empty without the overlay
+  Placement placement = Placement::none;
 };
 
-// The panel's width for a window `h` pixels high.
+// The panel's width beside a picture `h` pixels high, never so narrow that
+// its text cells would be under kMinAdvance.
 int panel_width(int h);
+// The height of a panel below the picture: the text at kMinAdvance.
+int panel_height_below();
 // Where the picture (4:3, centred in what is left) and the panel go in an
-// output of `w` x `h`.
+// output of `w` x `h`: beside or below, whichever leaves the picture larger,
+// where the picture keeps at least half the width (beside) or the height
+// (below); else over it.
 Split split(int w, int h, bool overlay);
 
 // The width of one character for the panel's text: kLineChars of them fill
-// the panel between its margins.
+// the panel between its margins, its kTextRows lines its height, and never
+// under kMinAdvance.
 int text_advance(const Rect &panel);
 
 // Paints `content` over the whole panel, `pixels` being the panel's top-left
@@ -47,7 +65,15 @@ int text_advance(const Rect &panel);
 void paint_panel(const host::overlay::Content &content, const Glyphs &glyphs, const Rect &panel, std::uint32_t *pixels,
                  int pitch);
 
-// Where the map square lies in a panel: below the text, as wide as fits.
+// A translucent panel's opacity, of 255.
+inline constexpr unsigned kOverAlpha = 216;
+
+// `w` x `h` panel pixels laid over `under` (`pitch` pixels a row) at `alpha`
+// of 255.
+void lay_over(const std::uint32_t *panel, int w, int h, std::uint32_t *under, int pitch, unsigned alpha);
+
+// Where the map square lies in a panel: at the right of the text where the
+// panel is wide enough, else below it, as large as fits.
 Rect map_square(const Rect &panel, const Glyphs &glyphs);
 
 // Paints a panel again only where its content changed since its last paint:

@@ -98,6 +98,11 @@ class WindowDisplay final : public Display {
   void draw_on_surface(window::RowRuns rows);
   SDL_Surface *drawing_surface(SDL_Surface *window_surface);
   void toggle_fullscreen();
+  // The overlay shown: a window of its own size grows by the panel, as far
+  // as the screen has room, so that the picture keeps its size; hidden, it
+  // returns to the size and place it had. Full screen or maximised, the
+  // panel takes its room inside.
+  void fit_overlay();
   // The visible page as a numbered PNG: as it is, or 640 x 480 with square pixels.
   void save_screenshot(bool square);
   // `text` in the title for a moment, where the user looks.
@@ -135,6 +140,7 @@ class WindowDisplay final : public Display {
   bool fullscreen_managed_ = true;  // false: full screen is the window covering the screen
   bool covering_ = false;
   SDL_Rect before_full_{0, 0, 0, 0};
+  std::optional<SDL_Rect> before_overlay_;  // where the window was when the overlay grew it
   Pacer::Clock::time_point last_pump_{};
 };
 
@@ -228,6 +234,7 @@ bool WindowDisplay::open(std::string *why) {
   fit_to_desktop();
   shown_.reset(page);
   have_page_ = mapped_ = redraw_all_ = title_changed_ = covering_ = false;
+  before_overlay_.reset();
   last_surface_ = nullptr;
   events_.attach(window_);
   keys_ = window::KeyReader{};
@@ -385,7 +392,7 @@ void WindowDisplay::draw_with_renderer(const window::RowRuns &rows) {
     SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
     SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
   }
-  study_.paint_with_renderer(layout.panel);
+  study_.paint_with_renderer(layout);
   SDL_RenderPresent(renderer_);
 }
 
@@ -416,12 +423,14 @@ void WindowDisplay::draw_on_surface(window::RowRuns rows) {
   last_surface_ = window_surface;
   last_w_ = window_surface->w;
   last_h_ = window_surface->h;
+  const window::Split layout = study_.layout(surface->w, surface->h);
+  // A translucent panel is laid over the picture anew whenever either changes.
+  if (layout.placement == window::Placement::over && (!rows.empty() || study_.panel_due())) all = true;
   if (all) {
     SDL_FillRect(surface, nullptr, 0);  // the bars
     rows = window::RowRuns::just({0, kHeight});
   }
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-  const window::Split layout = study_.layout(surface->w, surface->h);
   const window::Rect &r = layout.picture;
   int pitch = surface->pitch / 4;
   auto *origin = static_cast<std::uint32_t *>(surface->pixels) + static_cast<std::ptrdiff_t>(r.y) * pitch + r.x;
@@ -433,7 +442,7 @@ void WindowDisplay::draw_on_surface(window::RowRuns rows) {
       if (!written.empty()) bands[count++] = SDL_Rect{r.x, r.y + written.first, r.w, written.end - written.first};
     }
   }
-  const window::Rect panel = study_.paint_on_surface(surface, layout.panel, all);
+  const window::Rect panel = study_.paint_on_surface(surface, layout, all);
   if (panel.h > 0) bands[count++] = SDL_Rect{panel.x, panel.y, panel.w, panel.h};
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   if (surface != window_surface) {
@@ -476,7 +485,10 @@ void WindowDisplay::handle(const SDL_Event &e) {
       study_.type(t);
       if (t.action != window::Action::none || t.study != host::StudyAction::none) study_changed_ = true;
       if (t.count > 0) keys_typed_ = true;
-      if (study_.act(t.study)) redraw_all_ = true;
+      if (study_.act(t.study)) {
+        redraw_all_ = true;
+        fit_overlay();
+      }
       tell(t.study, mode);
       if (t.action == window::Action::toggle_fullscreen) toggle_fullscreen();
       if (t.action == window::Action::save_screenshot) save_screenshot(false);
@@ -516,6 +528,32 @@ void WindowDisplay::toggle_fullscreen() {
   }
   SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
   redraw_all_ = true;
+}
+
+void WindowDisplay::fit_overlay() {
+  const bool full = covering_ || (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED));
+  if (!study_.overlay()) {
+    if (before_overlay_ && !full) {
+      SDL_SetWindowSize(window_, before_overlay_->w, before_overlay_->h);
+      SDL_SetWindowPosition(window_, before_overlay_->x, before_overlay_->y);
+    }
+    if (before_overlay_ && covering_) before_full_ = *before_overlay_;  // full screen ends where the window began
+    before_overlay_.reset();
+    return;
+  }
+  if (full) return;
+  SDL_Rect at{0, 0, 0, 0};
+  SDL_GetWindowPosition(window_, &at.x, &at.y);
+  SDL_GetWindowSize(window_, &at.w, &at.h);
+  SDL_Rect usable = at;
+  if (SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &usable) != 0) return;
+  int left = 0, right = 0;
+  SDL_GetWindowBordersSize(window_, nullptr, &left, nullptr, &right);
+  const int wide = std::min(at.w + window::panel_width(at.h), usable.w - left - right);
+  if (wide <= at.w) return;  // no room: the panel goes below or over the picture
+  before_overlay_ = at;
+  SDL_SetWindowSize(window_, wide, at.h);
+  if (at.x + wide + right > usable.x + usable.w) SDL_SetWindowPosition(window_, usable.x + usable.w - right - wide, at.y);
 }
 
 void WindowDisplay::save_screenshot(bool square) {

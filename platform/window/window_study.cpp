@@ -36,26 +36,6 @@ bool WindowStudy::act(host::StudyAction action) {
     case host::StudyAction::overlay: {
       overlay_ = !overlay_ && host::overlay::has_builder();
       fresh_ = false;
-      // A window of its own size grows by the panel, so the picture keeps
-      // its size; full screen or maximised, the picture makes room.
-      if (window_ && !(SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED))) {
-        int w = 0, h = 0;
-        SDL_GetWindowSize(window_, &w, &h);
-        if (overlay_) {
-          // Lower, where the wider window would not fit the desktop.
-          SDL_Rect usable{0, 0, w + panel_width(h), h};
-          SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &usable);
-          const int wide = w + panel_width(h);
-          if (wide > usable.w) h = static_cast<int>(static_cast<long long>(h) * usable.w / wide);
-          w = std::min(wide, usable.w);
-          int x = 0, y = 0;
-          SDL_GetWindowPosition(window_, &x, &y);
-          if (x + w > usable.x + usable.w) SDL_SetWindowPosition(window_, std::max(usable.x, usable.x + usable.w - w), y);
-        } else {
-          w = std::max(320, w - panel_width(h));
-        }
-        SDL_SetWindowSize(window_, w, h);
-      }
       return true;
     }
     default: break;
@@ -96,17 +76,37 @@ const Glyphs &WindowStudy::glyphs_for(const Rect &panel) {
   return glyphs_;
 }
 
-Rect WindowStudy::paint_on_surface(SDL_Surface *surface, const Rect &panel, bool all) {
-  if (all) painter_.forget();
+Rect WindowStudy::paint_on_surface(SDL_Surface *surface, const Split &layout, bool all) {
+  const Rect &panel = layout.panel;
+  const bool over = layout.placement == Placement::over;
+  if (layout.placement != placement_) painter_.forget();
+  placement_ = layout.placement;
+  if (all && !over) painter_.forget();
   if (!overlay_ || panel.w <= 0 || !content_ || (!fresh_ && !all)) return Rect{panel.x, panel.y, panel.w, 0};
   fresh_ = false;
-  return painter_.paint(*content_, glyphs_for(panel), panel, static_cast<std::uint32_t *>(surface->pixels),
-                        surface->pitch / 4);
+  auto *pixels = static_cast<std::uint32_t *>(surface->pixels);
+  const int pitch = surface->pitch / 4;
+  if (!over) return painter_.paint(*content_, glyphs_for(panel), panel, pixels, pitch);
+  // Painted opaque beside, then laid over the picture.
+  if (texels_.size() != static_cast<std::size_t>(panel.w) * panel.h) {
+    texels_.assign(static_cast<std::size_t>(panel.w) * panel.h, 0);
+    painter_.forget();
+  }
+  painter_.paint(*content_, glyphs_for(panel), Rect{0, 0, panel.w, panel.h}, texels_.data(), panel.w);
+  lay_over(texels_.data(), panel.w, panel.h, pixels + static_cast<std::ptrdiff_t>(panel.y) * pitch + panel.x, pitch,
+           kOverAlpha);
+  return panel;
 }
 
-void WindowStudy::paint_with_renderer(const Rect &panel) {
+void WindowStudy::paint_with_renderer(const Split &layout) {
+  const Rect &panel = layout.panel;
   if (!overlay_ || panel.w <= 0 || !content_ || !renderer_) return;
   bool repaint = fresh_;
+  if (layout.placement != placement_) {
+    painter_.forget();
+    repaint = true;
+  }
+  placement_ = layout.placement;
   if (!texture_ || texture_w_ != panel.w || texture_h_ != panel.h) {
     if (texture_) SDL_DestroyTexture(texture_);
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, panel.w, panel.h);
@@ -129,6 +129,9 @@ void WindowStudy::paint_with_renderer(const Rect &panel) {
     }
   }
   SDL_Rect dst{panel.x, panel.y, panel.w, panel.h};
+  const bool over = layout.placement == Placement::over;
+  SDL_SetTextureBlendMode(texture_, over ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+  SDL_SetTextureAlphaMod(texture_, over ? kOverAlpha : 255);
   SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
 }
 

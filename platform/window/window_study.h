@@ -27,7 +27,7 @@ class WindowStudy {
   host::FrameGate::Mode gate_mode() const { return study_.gate().mode(); }
   int gate_fps() const { return study_.fps(); }
   // A study key's action; true when the layout changed (the overlay shown
-  // or hidden).
+  // or hidden: the window's size is then the display's to change).
   bool act(host::StudyAction action);
   // The words a key typed, for the program (or swallowed by a pause).
   void type(const Typed &typed);
@@ -44,11 +44,12 @@ class WindowStudy {
   bool refresh(bool paced = false);
   // When a paced refresh is next allowed; now or earlier while held.
   host::Study::Clock::time_point refresh_due() const;
-  // The panel on the window surface (in `panel`), painted where its content
-  // changed, or all of it when `all`; the rows painted (h 0: none).
-  Rect paint_on_surface(SDL_Surface *surface, const Rect &panel, bool all);
+  // The panel on the window surface (in `layout.panel`), painted where its
+  // content changed, or all of it when `all` (always, laid over the picture
+  // just drawn, when translucent); the rows painted (h 0: none).
+  Rect paint_on_surface(SDL_Surface *surface, const Split &layout, bool all);
   // The panel through the renderer, before it presents.
-  void paint_with_renderer(const Rect &panel);
+  void paint_with_renderer(const Split &layout);
 
  private:
   // Glyphs for the panel's width; none (the map alone) when no font loads.
@@ -60,7 +61,8 @@ class WindowStudy {
   SDL_Renderer *renderer_ = nullptr;
   SDL_Texture *texture_ = nullptr;  // the panel, through the renderer
   int texture_w_ = 0, texture_h_ = 0;
-  std::vector<std::uint32_t> texels_;  // what the texture holds, painted here where it changed
+  std::vector<std::uint32_t> texels_;  // the texture's, or the translucent panel's, pixels: painted here where they changed
+  Placement placement_ = Placement::none;  // the panel's last
   PanelPainter painter_;
   bool overlay_ = false;
   static constexpr int kRefreshesPerSecond = 20;

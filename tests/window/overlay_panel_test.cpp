@@ -5,7 +5,10 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <algorithm>
 #include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/window/overlay_panel.h"
@@ -131,6 +134,92 @@ TEST(OverlayPanel, PaintsAllAfterForgettingOrOnAnotherPanel) {
   const window::Glyphs none;
   EXPECT_EQ(painter.paint(content, none, smaller, other.data(), kPitch), smaller) << "the font gone";
   EXPECT_TRUE(other == whole_paint(content, none, smaller));
+}
+
+// At every window size the panel's text cells are at least 8 pixels wide and
+// its lines whole across; beside or below, whichever leaves the larger
+// picture, the picture keeping at least half the window's width or height;
+// only where neither has room does the panel lie over the picture.
+TEST(OverlayLayout, LegibleAtEverySize) {
+  struct Case {
+    int w, h;
+    window::Placement placement;
+  };
+  using window::Placement;
+  const Case cases[] = {
+      {1012, 480, Placement::beside},  {1808, 960, Placement::beside}, {1280, 960, Placement::below},
+      {1280, 679, Placement::beside},  {1920, 1080, Placement::beside}, {1366, 768, Placement::beside},
+      {1280, 1024, Placement::below},  {640, 480, Placement::over},    {600, 300, Placement::over},
+      {900, 250, Placement::beside},   {320, 240, Placement::over},    {800, 600, Placement::below},
+  };
+  for (const Case &c : cases) {
+    const std::string name = std::to_string(c.w) + " x " + std::to_string(c.h);
+    const window::Split s = window::split(c.w, c.h, true);
+    EXPECT_EQ(s.placement, c.placement) << name;
+    const int advance = window::text_advance(s.panel);
+    EXPECT_GE(advance, window::kMinAdvance) << name;
+    const Rect &p = s.panel, &pic = s.picture;
+    EXPECT_TRUE(p.x >= 0 && p.y >= 0 && p.x + p.w <= c.w && p.y + p.h <= c.h) << name;
+    if (c.w >= window::panel_width(0)) {
+      EXPECT_LE(host::overlay::kLineChars * advance, p.w) << name << ": lines whole";
+    }
+    EXPECT_LE(pic.x + pic.w, c.placement == Placement::beside ? p.x : c.w) << name;
+    EXPECT_LE(pic.y + pic.h, c.placement == Placement::below ? p.y : c.h) << name;
+    if (c.placement == Placement::beside) { EXPECT_GE(2 * (c.w - p.w), c.w) << name; }
+    if (c.placement == Placement::below) { EXPECT_GE(2 * (c.h - p.h), c.h) << name; }
+    if (c.placement == Placement::over) {
+      EXPECT_EQ(pic, window::picture_rect(c.w, c.h)) << name << ": the whole picture";
+    }
+    // The other placement, where it fits, leaves no larger picture.
+    const int pw = window::panel_width(c.h), ph = window::panel_height_below();
+    const int beside = 2 * pw <= c.w ? window::picture_rect(c.w - pw, c.h).w : 0;
+    const int below = 2 * ph <= c.h ? window::picture_rect(c.w, c.h - ph).w : 0;
+    if (c.placement != Placement::over) { EXPECT_EQ(pic.w, std::max(beside, below)) << name; }
+  }
+  EXPECT_EQ(window::split(1280, 960, false).placement, Placement::none);
+}
+
+// A label near the map's edge is moved in, never cut: it leaves as much ink
+// as the same label in the middle.
+TEST(OverlayPanel, EveryMapLabelIsWhole) {
+  const window::Glyphs glyphs = test_glyphs();
+  const Rect square = window::map_square(kPanel, glyphs);
+  auto label_ink = [&](float x, float y) {
+    Content c;
+    c.label_count = 1;
+    c.labels[0].colour = 10;
+    c.labels[0].at = {x, y};
+    std::snprintf(c.labels[0].text, sizeof c.labels[0].text, "boxes");
+    std::vector<std::uint32_t> pixels = whole_paint(c, glyphs, kPanel);
+    int ink = 0;
+    for (int py = square.y; py < square.y + square.h; py++)
+      for (int px = square.x; px < square.x + square.w; px++) ink += pixels[py * kPitch + px] != 0xFF000000;
+    return ink;
+  };
+  const int whole = label_ink(0.3f, 0.5f);
+  ASSERT_GT(whole, 0);
+  for (const auto &[x, y] : {std::pair{0.97f, 0.5f}, std::pair{0.5f, 0.99f}, std::pair{0.99f, 0.01f}, std::pair{0.0f, 0.0f}})
+    EXPECT_EQ(label_ink(x, y), whole) << x << ", " << y;
+}
+
+// Below the picture, the text keeps to the panel's left and the map to its
+// right: repainting a line never touches the map.
+TEST(OverlayPanel, BelowThePictureTheMapStandsBesideTheText) {
+  const window::Glyphs glyphs = test_glyphs();
+  const Rect wide{0, 0, 1000, 190};
+  const Rect square = window::map_square(wide, glyphs);
+  EXPECT_GE(square.x, host::overlay::kLineChars * glyphs.advance);
+  EXPECT_GE(square.h, wide.h / 2);
+  EXPECT_LE(square.x + square.w, wide.w);
+  std::vector<std::uint32_t> pixels(1000 * 200, kBeside);
+  window::PanelPainter painter;
+  Content content = sample();
+  painter.paint(content, glyphs, wide, pixels.data(), 1000);
+  set_line(content, 0, "frame 121  pace 70/s  running", 15);
+  painter.paint(content, glyphs, wide, pixels.data(), 1000);
+  std::vector<std::uint32_t> whole(1000 * 200, kBeside);
+  window::paint_panel(content, glyphs, wide, whole.data(), 1000);
+  EXPECT_TRUE(pixels == whole);
 }
 
 }  // namespace

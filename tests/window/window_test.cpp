@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "platform/host/display.h"
+#include "platform/window/overlay_panel.h"
 #include "platform/window/page_pixels.h"
 #include "tests/lone_program.h"
 #include "tests/window/x_session.h"
@@ -483,6 +484,79 @@ TEST_F(WindowManaged, F11AndAltEnterToggleFullScreenWithBlackBars) {
   ending_key("Escape");
   expect_ends_cleanly();
 }
+
+// The overlay with a window manager or without: shown and hidden, the window
+// gets exactly its size and place back; in full screen the panel takes its
+// room inside and the window keeps covering the screen.
+class WindowOverlay : public Window, public testing::WithParamInterface<bool> {
+ protected:
+  WindowOverlay() : Window(1920, 1080) {}
+  void SetUp() override {
+    Window::SetUp();
+    if (!GetParam()) return;
+    manager = std::make_unique<Process>("/usr/bin/openbox", dir.path(), xtest::desktop_env({screen.env()}));
+    ASSERT_TRUE(wait_for_window_manager());
+  }
+
+  // Until the window is `want` with the panel's text and map in it.
+  std::string wait_for_panel(Geometry want) {
+    auto deadline = Clock::now() + kPatience;
+    std::string why;
+    do {
+      const Geometry g = geometry(screen, id);
+      const Image shot = xtest::capture(screen, id);
+      const window::Rect p = window::split(shot.width, shot.height, true).panel;
+      int ink = 0;
+      for (int y = p.y; y < p.y + p.h; y++)
+        for (int x = p.x; x < p.x + p.w; x++) ink += shot.at(x, y) != 0 && shot.at(x, y) != 0x141414;
+      std::ostringstream o;
+      o << "window at " << g << ", " << ink << " pixels of ink in the panel";
+      why = o.str();
+      if ((want.w == 0 || g == want) && ink > 2000) return "";
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (Clock::now() < deadline);
+    return why;
+  }
+
+  std::unique_ptr<Process> manager;
+};
+
+TEST_P(WindowOverlay, ShownAndHiddenTheWindowGetsItsSizeAndPlaceBack) {
+  start();
+  ASSERT_EQ(wait_for_picture(scene_at_rest()), "");
+  const Geometry before = geometry(screen, id);
+  for (int round = 1; round <= 2; round++) {
+    key("shift+F11");
+    ASSERT_EQ(wait_for_panel({}), "") << round;
+    const Geometry with = geometry(screen, id);
+    EXPECT_GT(with.w, before.w) << "the window grows by the panel";
+    EXPECT_EQ(with.h, before.h);
+    key("shift+F11");
+    EXPECT_EQ(wait_for_geometry(screen, id, before), "") << "round " << round;
+  }
+  ending_key("Escape");
+  expect_ends_cleanly();
+}
+
+TEST_P(WindowOverlay, InFullScreenThePanelTakesItsRoomInside) {
+  start();
+  ASSERT_EQ(wait_for_picture(scene_at_rest()), "");
+  const Geometry before = geometry(screen, id), full{0, 0, 1920, 1080};
+  key("F11");
+  ASSERT_EQ(wait_for_geometry(screen, id, full), "");
+  key("shift+F11");
+  EXPECT_EQ(wait_for_panel(full), "");
+  key("shift+F11");
+  EXPECT_EQ(wait_for_picture(scene_at_rest()), "") << "the overlay gone";
+  EXPECT_EQ(geometry(screen, id), full);
+  key("F11");
+  EXPECT_EQ(wait_for_geometry(screen, id, before), "") << "back where it was";
+  ending_key("Escape");
+  expect_ends_cleanly();
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, WindowOverlay, testing::Bool(),
+                         [](const auto &info) { return std::string(info.param ? "WithOpenbox" : "Bare"); });
 
 // A start-up error ends before the first page: the window never appears.
 TEST(WindowStartUp, ErrorShowsNoWindow) {
