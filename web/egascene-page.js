@@ -71,6 +71,9 @@ let shares = null;
 let mixedRows = null;
 
 const cssPixels = (name) => Number.parseFloat(getComputedStyle(root).getPropertyValue(name));
+// The narrowest picture side by side with the panels, in CSS pixels.
+const MIN_SIDE_WIDTH = 160;
+
 const sizeIn = (layout) => {
   root.dataset.layout = layout;  // the stacked page's scroll bar takes its width
   const [margin, gap, panel, statusRoom, study, studyRoom] =
@@ -79,10 +82,16 @@ const sizeIn = (layout) => {
   const height = root.clientHeight - 2 * margin;
   const scale = devicePixelRatio;
   // The state overlay, when shown, beside the picture or with its text in
-  // view below it.
+  // view below it. Side by side needs room for a picture beside the columns;
+  // stacked, the picture keeps at least half the height, and the page
+  // scrolls to what does not fit below it.
   const state = root.dataset.study === 'shown';
-  return layout === 'side' ? pictureSize((width - gap - panel - (state ? gap + study : 0)) * scale, height * scale)
-                           : pictureSize(width * scale, (height - gap - statusRoom - (state ? gap + studyRoom : 0)) * scale);
+  if (layout === 'side') {
+    const room = width - gap - panel - (state ? gap + study : 0);
+    return room >= MIN_SIDE_WIDTH ? pictureSize(room * scale, height * scale) : null;
+  }
+  const room = Math.max(height - gap - statusRoom - (state ? gap + studyRoom : 0), height / 2);
+  return pictureSize(width * scale, room * scale);
 };
 
 // Where no whole number of rows fits, the view canvas over the picture shows
@@ -106,9 +115,10 @@ const present = (source) => {
 };
 
 const layOut = () => {
+  // The layout that leaves the picture larger.
   const stacked = sizeIn('stacked');
   const side = sizeIn('side');
-  shown = side.height >= stacked.height ? side : stacked;
+  shown = side && side.height >= stacked.height ? side : stacked;
   if (shown === stacked) sizeIn('stacked');
   picture.style.width = `${shown.width / devicePixelRatio}px`;
   picture.style.height = `${shown.height / devicePixelRatio}px`;

@@ -84,15 +84,17 @@ void line(std::uint8_t *cells, int width, int height, host::overlay::MapPoint a,
   }
 }
 
-// The terminal's foreground colour for an EGA colour, after a reset.
+// An EGA colour on black, after a reset: the panel's own background, as
+// the picture's, so that its bright and grey lines read on a light terminal
+// as on a dark one.
 void colour_sgr(std::string &out, ColourMode mode, std::uint8_t ega) {
-  char text[32];
+  char text[40];
   if (mode == ColourMode::kTrueColour) {
     const std::uint8_t *rgb = ega::kPalette[ega & 15];
-    std::snprintf(text, sizeof text, "\x1b[0;38;2;%d;%d;%dm", rgb[0], rgb[1], rgb[2]);
+    std::snprintf(text, sizeof text, "\x1b[0;38;2;%d;%d;%d;48;2;0;0;0m", rgb[0], rgb[1], rgb[2]);
   } else {
     const int ansi = ansi_colour(ega & 15);
-    std::snprintf(text, sizeof text, "\x1b[0;%dm", (ansi < 8 ? 30 : 90) + (ansi & 7));
+    std::snprintf(text, sizeof text, "\x1b[0;%d;40m", (ansi < 8 ? 30 : 90) + (ansi & 7));
   }
   out += text;
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/ega_palette.h"
 #include "tests/terminal/screen_model.h"
 
 namespace {
@@ -156,7 +157,10 @@ TEST(PanelText, RowsInTheirColoursPaddedAndCutToThePanel) {
   EXPECT_EQ(row_text(s, 18, 30, 17), "map: camera panel");
   EXPECT_EQ(s.at(18, 35).fg, screen_model::indexed(terminal::ansi_colour(11)));
   EXPECT_EQ(s.at(18, 42).fg, screen_model::indexed(terminal::ansi_colour(15)));
-  EXPECT_EQ(s.at(18, 30).bg, screen_model::Colour{}) << "on the terminal's own background";
+  // Every cell on black, the panel's own background: readable on a light
+  // terminal as on a dark one.
+  for (int row = 2; row <= 18; row++)
+    for (int col = 30; col < 74; col++) ASSERT_EQ(s.at(row, col).bg, screen_model::indexed(0)) << row << "," << col;
 
   // Only the row that changed is written again, and nothing when none did.
   std::strcpy(c.lines[0].text, "heading 0.400 rad (22.9\u00b0)");
@@ -166,6 +170,16 @@ TEST(PanelText, RowsInTheirColoursPaddedAndCutToThePanel) {
   s.feed(again);
   EXPECT_EQ(row_text(s, 2, 30, 25), "heading 0.400 rad (22.9?)");
   EXPECT_TRUE(text.frame(c).empty());
+
+  // In true colour the same, in the EGA colours.
+  terminal::PanelText exact(terminal::ColourMode::kTrueColour);
+  exact.place(30, 2);
+  screen_model::Screen t = filled(80, 20);
+  t.feed(exact.frame(c));
+  const std::uint8_t *yellow = ega::kPalette[14];
+  EXPECT_EQ(t.at(2, 30).fg, screen_model::rgb(yellow[0], yellow[1], yellow[2]));
+  for (int row = 2; row <= 18; row++)
+    for (int col = 30; col < 74; col++) ASSERT_EQ(t.at(row, col).bg, screen_model::rgb(0, 0, 0)) << row << "," << col;
 }
 
 }  // namespace

@@ -554,6 +554,35 @@ describe('the page in Chromium', () => {
       await page.close();
     });
 
+    it('with the state shown, the layout leaving the larger picture wins, whole on the page, which scrolls', async () => {
+      // [viewport, the layout]
+      const cases = [[{ width: 640, height: 480 }, 'stacked'], [{ width: 800, height: 600 }, 'stacked'],
+                     [{ width: 1280, height: 720 }, 'side']];
+      for (const [size, layout] of cases) {
+        const name = `${size.width} x ${size.height}`;
+        const page = await open();
+        await page.setViewportSize(size);
+        await page.waitForFunction(() => window.egascene.state === 'running');
+        await page.click('#show-state');
+        await page.waitForFunction(() => /^frame \d+/.test(document.getElementById('study-lines').innerText));
+        assert.equal(await page.evaluate(() => document.documentElement.dataset.layout), layout, name);
+        const picture = await page.locator('#screen').boundingBox();
+        const state = await page.locator('#study').boundingBox();
+        assert.ok(picture.x >= 0 && picture.y >= 0 && picture.x + picture.width <= size.width, `${name}: ${JSON.stringify(picture)}`);
+        assert.ok(picture.height >= 0.45 * size.height, `${name}: ${JSON.stringify(picture)}`);
+        if (layout === 'side') {
+          assert.ok(state.x >= picture.x + picture.width, `${name}: the state beside the picture`);
+          assert.ok(state.x + state.width <= size.width, `${name}: ${JSON.stringify(state)}`);
+        } else {
+          assert.ok(state.y >= picture.y + picture.height, `${name}: the state below the picture`);
+          const scrolls = await page.evaluate(() => document.documentElement.scrollHeight > window.innerHeight);
+          assert.equal(scrolls, true, `${name}: the page scrolls to the rest`);
+        }
+        assert.deepEqual(page.errors, [], name);
+        await page.close();
+      }
+    });
+
     it('a key lost to the full buffer beeps once a gesture allowed sound, unless the beep is off', async () => {
       const cases = { '': [1, 2], '?beep=off': [0, 0] };
       for (const [query, [first, second]] of Object.entries(cases)) {
