@@ -1,8 +1,9 @@
 // The visible page as the window's 32-bit pixels at the default 4:3 sizes
 // (640 x 480 steps: one step on a small desktop, two on a 1920 x 1080 one or
 // on the 1280 x 1024 virtual screen of the process figures), full screen on
-// a 1920 x 1080 desktop (1440 x 1080), and 1:1 for a texture, each beside a
-// plain copy of the bytes it writes.
+// a 1920 x 1080 desktop (1440 x 1080), sizes no whole step serves (905 x 679
+// beside the overlay, 1024 x 768, 1366 x 768, 1920 x 1080), and 1:1 for a
+// texture, each beside a plain copy of the bytes it writes.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -72,6 +73,12 @@ const bool registered = [] {
   scaled_case("1280x960_even_portable", 1280, 960, Filter::even, Isa::portable, 0);
   scaled_case("640x480_even", 640, 480, Filter::even, Isa::best, 0);
   scaled_case("1440x1080_even", 1440, 1080, Filter::even, Isa::best, 0);
+  // Widths no whole step serves: beside the overlay, the common screens.
+  scaled_case("905x679_even", 905, 679, Filter::even, Isa::best, 1.0);
+  scaled_case("1024x768_even", 1024, 768, Filter::even, Isa::best, 1.0);
+  scaled_case("1366x768_even", 1366, 768, Filter::even, Isa::best, 1.0);
+  scaled_case("1920x1080_even", 1920, 1080, Filter::even, Isa::best, 1.0);
+  scaled_case("905x679_nearest", 905, 679, Filter::nearest, Isa::best, 1.0);
   auto texture = std::make_shared<std::vector<std::uint32_t>>(host::kPageBytes);
   figures::add("BM_PageToArgb", {figures::times([texture] {
                                    window::page_to_argb(scene_page(), window::RowSpan{0, host::kHeight},

@@ -43,11 +43,13 @@ double now_ms() {
   std::exit(2);
 }
 
-// Time on a CPU in milliseconds: schedstat counts nanoseconds, stat ticks.
+// The process's time on a CPU in milliseconds, all its threads counted
+// (SDL's audio threads too, and those that have ended): its CPU clock, to the
+// nanosecond; else the ticks of its stat, which also count every thread.
 double cpu_ms(pid_t pid) {
-  std::ifstream sched("/proc/" + std::to_string(pid) + "/schedstat");
-  unsigned long long ns = 0;
-  if (sched >> ns) return ns / 1e6;
+  clockid_t clock{};
+  timespec t{};
+  if (clock_getcpuclockid(pid, &clock) == 0 && clock_gettime(clock, &t) == 0) return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string text((std::istreambuf_iterator<char>(stat)), {});
   std::size_t close = text.rfind(')');

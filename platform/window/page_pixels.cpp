@@ -72,7 +72,10 @@ bool Scaler::resize(int w, int h, Filter filter) {
     ys_.resize(static_cast<std::size_t>(h));
     rows_.resize(kHeight);
     columns_.resize(kWidth);
-    lines_.resize(2 * static_cast<std::size_t>(w));
+    line_pitch_ = (w + 7) / 8 * 8;
+    lines_.resize(2 * static_cast<std::size_t>(line_pitch_));
+    page_line_.resize(kWidth + 16);
+    chunks_.clear();
   } catch (const std::bad_alloc &) {
     return false;
   }
@@ -80,6 +83,29 @@ bool Scaler::resize(int w, int h, Filter filter) {
   plan_axis(kHeight, h, filter, ys_.data());
   spans_of(xs_.data(), w, kWidth, columns_.data());
   spans_of(ys_.data(), h, kHeight, rows_.data());
+  // At least the page's width, eight window pixels show at most eight page
+  // pixels: a chunk of the vectorised widening.
+  if (w >= kWidth) {
+    try {
+      chunks_.resize(static_cast<std::size_t>(line_pitch_ / 8));
+    } catch (const std::bad_alloc &) {
+      return false;
+    }
+    for (int c = 0; c < line_pitch_ / 8 && !chunks_.empty(); c++) {
+      kernels::Chunk &chunk = chunks_[static_cast<std::size_t>(c)];
+      chunk.base = xs_[static_cast<std::size_t>(8 * c)].source;
+      for (int i = 0; i < 8; i++) {
+        const Tap &t = xs_[static_cast<std::size_t>(std::min(8 * c + i, w - 1))];
+        if (t.source - chunk.base > 7) {  // a plan that skips page pixels: a pixel at a time
+          chunks_.clear();
+          break;
+        }
+        chunk.index[i] = static_cast<std::uint8_t>(t.source - chunk.base);
+        chunk.weight[i] = static_cast<std::uint8_t>(t.weight);
+        chunk.blends |= t.weight != 0;
+      }
+    }
+  }
   // Whole steps across (640, 1280 wide) are widened straight from the page.
   int k = w / kWidth;
   bool whole = w % kWidth == 0 && (k == 1 || k == 2);
@@ -90,7 +116,21 @@ bool Scaler::resize(int w, int h, Filter filter) {
   return true;
 }
 
-void Scaler::widen(const std::uint8_t *row, std::uint32_t *out) const {
+void Scaler::widen(const std::uint8_t *row, std::uint32_t *out, const kernels::Set &k) {
+  if (!chunks_.empty()) {
+    // Whole chunks straight into `out`, which ends at the width; the last
+    // part of one through a chunk of its own.
+    k.step1(kernels::RowJob{row, nullptr, 0, nullptr, page_line_.data(), 1, 0});
+    const int whole = w_ / 8, rest = w_ % 8;
+    k.widen_line(page_line_.data(), chunks_.data(), whole, out);
+    if (rest) {
+      std::uint32_t tail[8];
+      k.widen_line(page_line_.data(), chunks_.data() + whole, 1, tail);
+      std::memcpy(out + 8 * whole, tail, static_cast<std::size_t>(rest) * sizeof *out);
+    }
+    return;
+  }
+  // Smaller than the page: a pixel at a time.
   std::uint32_t left = 0;
   for (int x = 0; x < kWidth; x++) {
     const Span &s = columns_[x];
@@ -114,10 +154,11 @@ RowSpan Scaler::convert(const std::uint8_t *page, RowSpan rows, std::uint32_t *o
     written.first = written.empty() ? from : std::min(written.first, from);
     written.end = std::max(written.end, to);
   };
-  auto line = [this](int y) { return lines_.data() + (y & 1) * static_cast<std::ptrdiff_t>(w_); };
+  auto line = [this](int y) { return lines_.data() + (y & 1) * static_cast<std::ptrdiff_t>(line_pitch_); };
   auto area_row = [&](int y) { return out + static_cast<std::ptrdiff_t>(y) * out_pitch; };
   // The row below the changed ones has its blended row mixed with the last of them.
   const int last = std::min(end + 1, kHeight);
+  const std::uint32_t *previous = nullptr;  // the row above, widened
   for (int y = first; y < last; y++) {
     const Span &r = rows_[y];
     const bool own = y < end;
@@ -129,11 +170,19 @@ RowSpan Scaler::convert(const std::uint8_t *page, RowSpan rows, std::uint32_t *o
     if (step) {
       step(kernels::RowJob{row, above, r.weight, blended, area_row(r.first), own_count, out_pitch});
     } else {
-      if (blended && y == first) widen(above, line(y - 1));
-      widen(row, line(y));
-      for (int o = r.first; o < r.first + own_count; o++)
-        std::memcpy(area_row(o), line(y), static_cast<std::size_t>(w_) * sizeof *out);
-      if (blended) k.blend_line(line(y - 1), line(y), r.weight, blended, w_);
+      // Widened into its first own row, copied into the others; the blended
+      // row mixes it with the row above as widened last (or anew, for the
+      // first changed row).
+      if (blended && y == first) {
+        widen(above, line(y - 1), k);
+        previous = line(y - 1);
+      }
+      std::uint32_t *widened = own_count > 0 ? area_row(r.first) : line(y);
+      widen(row, widened, k);
+      for (int o = r.first + 1; o < r.first + own_count; o++)
+        std::memcpy(area_row(o), widened, static_cast<std::size_t>(w_) * sizeof *out);
+      if (blended) k.blend_line(previous, widened, r.weight, blended, w_);
+      previous = widened;
     }
     if (blended) note(r.blend, r.blend + 1);
     note(r.first, r.first + own_count);

@@ -12,6 +12,20 @@
 
 namespace window {
 
+namespace kernels {
+// Eight window pixels of a row widened to any width of at least the page's:
+// pixel k shows line[base + index[k]] mixed with the pixel after it by
+// weight[k]/256. At that width eight window pixels never show more than
+// eight page pixels, so the indices fit in one vector.
+struct Chunk {
+  int base = 0;
+  std::uint8_t index[8] = {};
+  std::uint8_t weight[8] = {};
+  bool blends = false;  // some weight is not 0
+};
+struct Set;
+}  // namespace kernels
+
 // The 16 colours as 0xFFRRGGBB.
 extern const std::uint32_t kArgbPalette[16];
 
@@ -72,7 +86,7 @@ class Scaler {
                   Isa isa = Isa::best);
 
  private:
-  void widen(const std::uint8_t *row, std::uint32_t *out) const;
+  void widen(const std::uint8_t *row, std::uint32_t *out, const kernels::Set &k);
 
   int w_ = 0, h_ = 0;
   Filter filter_ = Filter::even;
@@ -80,6 +94,9 @@ class Scaler {
   std::vector<Tap> xs_, ys_;
   std::vector<Span> rows_, columns_;  // the taps by page row and column
   std::vector<std::uint32_t> lines_;  // two widened page rows, where no whole step serves
+  int line_pitch_ = 0;                // their distance: the width rounded up to whole chunks
+  std::vector<kernels::Chunk> chunks_;  // the width's chunks; none below the page's width
+  std::vector<std::uint32_t> page_line_;  // a page row 1:1, widened from
 };
 
 }  // namespace window

@@ -62,7 +62,17 @@ void portable_blend_line(const std::uint32_t *a, const std::uint32_t *b, int wei
   for (int x = 0; x < n; x++) out[x] = a[x] == b[x] ? a[x] : blend(a[x], b[x], weight);
 }
 
-constexpr Set kPortable{portable_step<1>, portable_step<2>, portable_blend_line};
+void portable_widen_line(const std::uint32_t *line, const Chunk *chunks, int count, std::uint32_t *out) {
+  for (int c = 0; c < count; c++, out += 8) {
+    const Chunk &k = chunks[c];
+    for (int i = 0; i < 8; i++) {
+      const std::uint32_t *p = line + k.base + k.index[i];
+      out[i] = k.weight[i] == 0 ? p[0] : blend(p[0], p[1], k.weight[i]);
+    }
+  }
+}
+
+constexpr Set kPortable{portable_step<1>, portable_step<2>, portable_blend_line, portable_widen_line};
 
 #if defined(__SSE2__)
 
@@ -123,7 +133,7 @@ void sse2_blend_line(const std::uint32_t *a, const std::uint32_t *b, int weight,
   portable_blend_line(a + x, b + x, weight, out + x, n - x);
 }
 
-constexpr Set kSse2{sse2_step<1>, sse2_step<2>, sse2_blend_line};
+constexpr Set kSse2{sse2_step<1>, sse2_step<2>, sse2_blend_line, portable_widen_line};
 
 #endif
 
@@ -231,7 +241,44 @@ EGASCENE_AVX2 void avx2_blend_line(const std::uint32_t *a, const std::uint32_t *
   portable_blend_line(a + x, b + x, weight, out + x, n - x);
 }
 
-constexpr Set kAvx2{avx2_step<1>, avx2_step<2>, avx2_blend_line};
+// Eight window pixels a chunk: the page pixels they show, and the ones after
+// them, picked out of eight consecutive ones by a permute, and mixed by each
+// pixel's own weight.
+EGASCENE_AVX2 void avx2_widen_line(const std::uint32_t *line, const Chunk *chunks, int count, std::uint32_t *out) {
+  const __m256i zero = _mm256_setzero_si256(), half = _mm256_set1_epi16(128), whole = _mm256_set1_epi16(256);
+  // A pixel's weight (byte 4k of its 32-bit lane) into the four 16-bit lanes
+  // of its channels, as unpacklo (pixels 0, 1 of a 128-bit lane) and unpackhi
+  // (pixels 2, 3) spread them.
+  const __m256i low = _mm256_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1,
+                                       0, -1, 0, -1, 0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1);
+  const __m256i high = _mm256_setr_epi8(8, -1, 8, -1, 8, -1, 8, -1, 12, -1, 12, -1, 12, -1, 12, -1,
+                                        8, -1, 8, -1, 8, -1, 8, -1, 12, -1, 12, -1, 12, -1, 12, -1);
+  for (int c = 0; c < count; c++, out += 8) {
+    const Chunk &k = chunks[c];
+    const __m256i idx = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(k.index)));
+    const __m256i a = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(line + k.base)), idx);
+    if (!k.blends) {
+      put(out, a);
+      continue;
+    }
+    const __m256i b =
+        _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(line + k.base + 1)), idx);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, b)) == -1) {  // one colour across: nothing to mix
+      put(out, a);
+      continue;
+    }
+    const __m256i w = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(k.weight)));
+    const __m256i wb_lo = _mm256_shuffle_epi8(w, low), wb_hi = _mm256_shuffle_epi8(w, high);
+    const __m256i wa_lo = _mm256_sub_epi16(whole, wb_lo), wa_hi = _mm256_sub_epi16(whole, wb_hi);
+    const __m256i lo = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(a, zero), wa_lo),
+                                                         _mm256_mullo_epi16(_mm256_unpacklo_epi8(b, zero), wb_lo)), half);
+    const __m256i hi = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(a, zero), wa_hi),
+                                                         _mm256_mullo_epi16(_mm256_unpackhi_epi8(b, zero), wb_hi)), half);
+    put(out, _mm256_packus_epi16(_mm256_srli_epi16(lo, 8), _mm256_srli_epi16(hi, 8)));
+  }
+}
+
+constexpr Set kAvx2{avx2_step<1>, avx2_step<2>, avx2_blend_line, avx2_widen_line};
 
 #endif
 

@@ -28,9 +28,14 @@ using WholeStep = void (*)(const RowJob &job);
 // Mixes two widened rows of `n` pixels into `out`, `weight`/256 of `b`.
 using BlendLine = void (*)(const std::uint32_t *a, const std::uint32_t *b, int weight, std::uint32_t *out, int n);
 
+// `count` chunks of a page row already 1:1 in `line` (kWidth pixels and 16
+// more to read past) into `out`, eight pixels a chunk.
+using WidenLine = void (*)(const std::uint32_t *line, const Chunk *chunks, int count, std::uint32_t *out);
+
 struct Set {
   WholeStep step1, step2;
   BlendLine blend_line;
+  WidenLine widen_line;
 };
 
 // The loops for `isa`, which must be available (never Isa::best).

@@ -67,7 +67,7 @@ struct Size {
 // the resized windows, full screen on 1600 x 1080 and 1920 x 1080, the
 // smallest window, the page's own size, and smaller than the page.
 const Size kSizes[] = {{640, 480},  {1280, 960}, {666, 500}, {700, 525}, {1440, 1080}, {1000, 750},
-                       {320, 240},  {640, 350},  {1920, 1440}, {333, 250}};
+                       {320, 240},  {640, 350},  {1920, 1440}, {333, 250}, {905, 679}, {1366, 768}};
 
 // The same with pseudo-random pixels over it: edges everywhere, and stray
 // values above 15.
