@@ -56,10 +56,10 @@ std::vector<Span> runs_of(const int16_t *pts) {
 
 // The pixels that fillpoly paints, fill and outline, each counted once.
 int64_t painted_pixels(const int16_t *pts) {
-  static uint8_t mask[graph::raster::kWidth * graph::raster::kHeight];
+  static uint8_t mask[graph::kWidth * graph::kHeight];
   std::memset(mask, 0, sizeof mask);
   struct Marker {
-    void span(int y, int x0, int x1) { std::memset(mask + y * graph::raster::kWidth + x0, 1, x1 - x0 + 1); }
+    void span(int y, int x0, int x1) { std::memset(mask + y * graph::kWidth + x0, 1, x1 - x0 + 1); }
   } marker;
   graph::raster::fill_polygon(4, pts, marker);
   for (int i = 0; i < 4; i++) {
@@ -74,9 +74,9 @@ int64_t painted_pixels(const int16_t *pts) {
 // The floor of a quad drawn run by run: the same runs written as the page
 // does (memset, one store for a single pixel), their places already known.
 void write_runs(const std::vector<Span> &runs) {
-  static uint8_t page[graph::raster::kWidth * graph::raster::kHeight];
+  static uint8_t page[graph::kWidth * graph::kHeight];
   for (const Span &s : runs) {
-    uint8_t *first = page + s.y * graph::raster::kWidth + s.x0;
+    uint8_t *first = page + s.y * graph::kWidth + s.x0;
     if (s.x0 == s.x1) {
       *first = 1;
     } else {

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int W = graph::raster::kWidth, H = graph::raster::kHeight;
+constexpr int W = graph::kWidth, H = graph::kHeight;
 
 struct Mask {
   std::vector<uint8_t> px = std::vector<uint8_t>(W * H, 0);

@@ -5,6 +5,7 @@
 import { fillLegend } from './legend.js';
 import { readSettings } from './page-settings.js';
 import { HEIGHT, WIDTH, mixRows, pictureSize, rowShares } from './picture-size.js';
+import { MODIFIER } from './program-data.js';
 import { setUpSessions } from './session.js';
 import { setUpStudy } from './study-page.js';
 
@@ -183,16 +184,17 @@ document.addEventListener('fullscreenchange', () => {
 canvas.addEventListener('click', () => canvas.focus());
 // The program turns each key into its PC key word (by the key's place and
 // the character it types) and says whether the key is its own. The modifier
-// bits are those of platform/web/browser_keys.h.
+// bits are the program's (MODIFIER).
 canvas.addEventListener('keydown', (event) => {
   if (!run || page.state !== 'running') return;
   const text = [...event.key];
-  const modifiers = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0)
-    | (event.getModifierState?.('AltGraph') ? 8 : 0) | (event.metaKey ? 16 : 0);
+  const modifiers = (event.shiftKey ? MODIFIER.shift : 0) | (event.ctrlKey ? MODIFIER.ctrl : 0)
+    | (event.altKey ? MODIFIER.alt : 0) | (event.getModifierState?.('AltGraph') ? MODIFIER.altGraph : 0)
+    | (event.metaKey ? MODIFIER.meta : 0);
   const code = run._web_key_code();
   run.stringToUTF8(event.code, code, 32);
   const result = run._web_key_down(code, text.length === 1 ? text[0].codePointAt(0) : 0,
-                                   modifiers | (event.repeat ? 32 : 0));
+                                   modifiers | (event.repeat ? MODIFIER.repeat : 0));
   if (study.keyDone(result)) event.preventDefault();
 });
 

@@ -10,8 +10,9 @@
 // height / 350 device rows, in its own colour but for at most one blended
 // device row where it meets the next. Columns are repeated `across` times,
 // then narrowed smoothly to the width.
-export const WIDTH = 640;
-export const HEIGHT = 350;
+import { HEIGHT, WIDTH } from './program-data.js';
+
+export { HEIGHT, WIDTH };
 
 // Below this share of the largest size, the whole-number size is not taken.
 const EXACT_SHARE = 0.9;

@@ -4,10 +4,11 @@
 // the program says what a key did, what state it holds and what the overlay
 // shows, and when a beep should start. The page only shows it.
 
-// What the program's web_key_down says about a key, as bits.
-const KEEP_FROM_BROWSER = 1, TOGGLE_OVERLAY = 2, BEEP = 4, STUDY_KEY = 8;
-// The modifier bits of platform/web/browser_keys.h.
-const SHIFT = 1, CTRL = 2;
+// What the program's web_key_down says about a key (KEY_RESULT), and the
+// modifier bits it takes (MODIFIER): the program's own, as data.
+import { KEY_RESULT, MODIFIER } from './program-data.js';
+
+const { shift: SHIFT, ctrl: CTRL } = MODIFIER;
 
 // Each button presses its key: [button, KeyboardEvent.code, modifiers].
 const BUTTON_KEYS = [
@@ -158,11 +159,11 @@ export function setUpStudy({ page, canvas, run, wake, modeChanged, layOut, beepO
 
   // What the program said a key did.
   const keyDone = (result) => {
-    if (result & TOGGLE_OVERLAY) showOverlay(!shown);
-    if (result & BEEP) beep();
+    if (result & KEY_RESULT.toggleOverlay) showOverlay(!shown);
+    if (result & KEY_RESULT.beep) beep();
     wake();
-    changed((result & STUDY_KEY) !== 0 || (state?.mode ?? 'running') !== 'running');
-    return (result & KEEP_FROM_BROWSER) !== 0;
+    changed((result & KEY_RESULT.studyKey) !== 0 || (state?.mode ?? 'running') !== 'running');
+    return (result & KEY_RESULT.keepFromBrowser) !== 0;
   };
 
   // A key pressed for the program, with no character: a study key's code.

@@ -31,6 +31,7 @@ std::span<const Format> formats();
 
 std::string reference_markdown(const Rows &rows);  // docs/reference.md
 std::string page_module(const Rows &rows);         // web/catalogue.js
+std::string program_data_module(const Rows &rows);  // web/program-data.js
 
 // The command that writes every format's file anew.
 inline constexpr const char *kRegenerate = "tools/generate-docs";

@@ -4,10 +4,12 @@
 
 #include <stdint.h>
 
+#include "platform/graphics/page_size.h"
+
 namespace screen {
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 350;
+using graph::kHeight;
+using graph::kWidth;
 constexpr uint16_t kPlaneBytes = kWidth / 8 * kHeight;  // 28000 per page and plane
 
 constexpr uint16_t page_offset(int16_t page) { return page ? 0x8000 : 0; }

@@ -29,7 +29,8 @@ struct State {
   bool painting;
 } g = {false, grOk, 0, 0, 0, 15, 15, false, nullptr, 0, true};
 
-constexpr int kWidth = graph::surface::kWidth, kHeight = graph::surface::kHeight;
+using graph::kHeight;
+using graph::kWidth;
 
 // What was drawn on each page since it was last cleared, so that clearing it
 // costs what was drawn rather than the page: on row y at most the columns

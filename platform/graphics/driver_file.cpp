@@ -1,5 +1,7 @@
 #include "platform/graphics/driver_file.h"
 
+#include "platform/graphics/page_size.h"
+
 namespace graph::driver_file {
 namespace {
 
@@ -72,7 +74,7 @@ bool parse(const char *text, uint32_t length, const char *name, Driver *out) {
 
   if (out->mode_count < 2) return false;
   const Mode &m = out->modes[1];
-  return m.width == 640 && m.height == 350 && m.colours == 16 && m.pages == 2;
+  return m.width == graph::kWidth && m.height == graph::kHeight && m.colours == 16 && m.pages == 2;
 }
 
 }  // namespace graph::driver_file

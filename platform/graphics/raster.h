@@ -10,6 +10,8 @@
 
 #include <stdint.h>
 
+#include "platform/graphics/page_size.h"
+
 // The row loop of the fill, kept in its callers, where its state stays in
 // registers.
 #if defined(__GNUC__)
@@ -20,8 +22,6 @@
 
 namespace graph::raster {
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 350;
 constexpr int kMaxPoints = 16;
 
 // floor(a / d) and the remainder a - d * floor(a / d) for 0 <= |a| < 2^32 as

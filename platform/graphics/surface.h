@@ -8,10 +8,9 @@
 
 #include <stdint.h>
 
-namespace graph::surface {
+#include "platform/graphics/page_size.h"
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 350;
+namespace graph::surface {
 
 // Finds the adapter and claims it; false when there is none.
 bool detect();

@@ -8,10 +8,12 @@
 #include <span>
 #include <string>
 
+#include "platform/graphics/page_size.h"
+
 namespace host {
 
-inline constexpr int kWidth = 640;
-inline constexpr int kHeight = 350;
+using graph::kHeight;
+using graph::kWidth;
 inline constexpr int kPageBytes = kWidth * kHeight;
 
 class Display {

@@ -15,8 +15,6 @@
 namespace host {
 namespace {
 
-static_assert(kWidth == graph::surface::kWidth && kHeight == graph::surface::kHeight);
-
 alignas(64) std::uint8_t pages[2][kPageBytes];
 std::unique_ptr<Display> display;
 std::unique_ptr<Display> forced;

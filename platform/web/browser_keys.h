@@ -13,6 +13,11 @@ namespace web {
 // The modifier bits the page passes; kRepeat marks a key held down.
 constexpr unsigned kShift = 1, kCtrl = 2, kAlt = 4, kAltGraph = 8, kMeta = 16, kRepeat = 32;
 
+// What the program tells the page about a keydown, as bits: the page keeps
+// the key from the browser, shows or hides the overlay, starts a tone (the
+// full buffer lost the key); the key was one of the study tools'.
+constexpr int kKeepFromBrowser = 1, kToggleOverlay = 2, kBeep = 4, kStudyKey = 8;
+
 // The place a KeyboardEvent.code names; none for a code not known here.
 keys::Place place_of(const char *code);
 

@@ -113,31 +113,23 @@ extern "C" EMSCRIPTEN_KEEPALIVE char *web_key_code() {
   return code;
 }
 
-// What web_key_down tells the page, as bits.
-enum : int {
-  kKeepFromBrowser = 1,
-  kToggleOverlay = 2,  // the overlay's key: the page shows or hides it
-  kBeep = 4,           // the full buffer lost the key: a tone should start
-  kStudyKey = 8,       // a key of the study tools, not the program's
-};
-
 // One keydown of the canvas (see platform/web/browser_keys.h). Held down,
 // the step key steps on; the other study keys would toggle back and forth.
 extern "C" EMSCRIPTEN_KEEPALIVE int web_key_down(const char *code, int code_point, int modifiers) {
   const web::KeyDown key =
       web::key_down(code, static_cast<std::uint32_t>(code_point), static_cast<unsigned>(modifiers));
   const bool repeat = (modifiers & web::kRepeat) != 0;
-  int result = key.keep_from_browser ? kKeepFromBrowser : 0;
+  int result = key.keep_from_browser ? web::kKeepFromBrowser : 0;
   if (key.study != host::StudyAction::none) {
-    result |= kStudyKey;
+    result |= web::kStudyKey;
     const host::StudyAction action = host::study_press(key.study, repeat);
     const bool own = host::the_study ? host::the_study->act(action) == host::StudyAction::overlay
                                      : action == host::StudyAction::overlay;
-    if (own) result |= kToggleOverlay;
+    if (own) result |= web::kToggleOverlay;
   } else if (key.word >= 0) {
     const auto word = static_cast<std::uint16_t>(key.word);
     if (!host::the_study) host::type_key(word);
-    else if (host::the_study->type(&word, 1)) result |= kBeep;
+    else if (host::the_study->type(&word, 1)) result |= web::kBeep;
   }
   return result;
 }

@@ -17,7 +17,7 @@ void line(int x1, int y1, int x2, int y2, uint8_t *px);
 
 namespace {
 
-constexpr int W = graph::raster::kWidth, H = graph::raster::kHeight;
+constexpr int W = graph::kWidth, H = graph::kHeight;
 
 struct MaskSink {
   uint8_t *px;

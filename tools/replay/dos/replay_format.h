@@ -29,6 +29,6 @@ constexpr int kMaxFillPoints = graph::raster::kMaxPoints;
 // FRAMES.BIN, per picture: "PICT", frame (u32), then planes 0 to 3 of the
 // page, 28000 bytes each, 80 bytes a row, the leftmost pixel in bit 7.
 constexpr char kPictureMagic[4] = {'P', 'I', 'C', 'T'};
-constexpr int kPlaneBytes = 640 / 8 * 350;
+constexpr int kPlaneBytes = graph::kWidth / 8 * graph::kHeight;
 
 }  // namespace replay_format
