@@ -30,13 +30,15 @@ constexpr std::size_t kRecordingBytes = 1u << 20;
 class PageSession final : public session::KeySession {
  public:
   // The script's keys, and the recording, for the run about to start.
-  int begin(bool recording, bool playing, std::string script_text, bool then_quit) {
+  // A script over the limit is refused by its length alone: the page copies
+  // none of it into the memory it would not fit.
+  int begin(bool recording, bool playing, const char *script, std::size_t length, bool then_quit) {
     error_.clear();
-    if (script_text.size() > kMaxScriptBytes) {
+    if (length > kMaxScriptBytes) {
       error_ = "the key script is larger than " + replay::decimal(kMaxScriptBytes >> 20) + " MiB, the most the page takes";
       return 2;
     }
-    script_ = std::move(script_text);
+    script_.assign(script, length);
     const replay::ScriptCheck check = replay::check_key_script(script_);
     if (!check.ok) {
       error_ = replay::describe(check);
@@ -93,11 +95,14 @@ PageSession page_session;
 // first frame, the run then going on under the user's keys or, with
 // `then_quit`, ending; `record`: the keys are recorded. 0, or 2 when the
 // script is refused (web_session_error says why) and the run must not start.
-extern "C" EMSCRIPTEN_KEEPALIVE int web_session_begin(int record, int play, const char *script, int length,
+// Past web_session_max_script_bytes(), `script` is not read: it may be null.
+extern "C" EMSCRIPTEN_KEEPALIVE int web_session_begin(int record, int play, const char *script, double length,
                                                       int then_quit) {
-  return page_session.begin(record != 0, play != 0, std::string(script, static_cast<std::size_t>(length)),
-                            then_quit != 0);
+  const std::size_t n = length > static_cast<double>(kMaxScriptBytes) ? kMaxScriptBytes + 1 : static_cast<std::size_t>(length);
+  return page_session.begin(record != 0, play != 0, script, n, then_quit != 0);
 }
+
+extern "C" EMSCRIPTEN_KEEPALIVE double web_session_max_script_bytes() { return static_cast<double>(kMaxScriptBytes); }
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char *web_session_error() { return page_session.error().c_str(); }
 

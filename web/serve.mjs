@@ -6,9 +6,11 @@
 // request is answered and none can end the server: a malformed path gets 400,
 // a Host other than this server's own 421 (a foreign name that resolves to
 // 127.0.0.1 must not read the page: DNS rebinding), a path outside the site
-// 404.
-import { existsSync } from 'node:fs';
-import { readFile } from 'node:fs/promises';
+// 404. Only regular files whose real path lies inside the site are served: a
+// link that leads out of it, a FIFO or a device is 404, and none is waited
+// on, so that other requests are answered meanwhile.
+import { constants, existsSync, realpathSync } from 'node:fs';
+import { open, realpath } from 'node:fs/promises';
 import { STATUS_CODES, createServer } from 'node:http';
 import { dirname, extname, join, normalize, resolve, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -44,6 +46,25 @@ const ownHosts = (port) => {
   return new Set(port === 80 ? [...hosts, ...names] : hosts);
 };
 
+// The bytes of `file` when it is a regular file whose real path lies inside
+// `root` (itself a real path); null otherwise. Opened without waiting (a
+// FIFO's opening would wait for a writer) and never through a link, then
+// checked for what it is before anything is read.
+const readInside = async (file, root) => {
+  let handle;
+  try {
+    const real = await realpath(file);
+    if (!real.startsWith(root + sep)) return null;
+    handle = await open(real, constants.O_RDONLY | constants.O_NONBLOCK | constants.O_NOFOLLOW | constants.O_NOCTTY);
+    if (!(await handle.stat()).isFile()) return null;
+    return await handle.readFile();
+  } catch {
+    return null;
+  } finally {
+    await handle?.close();
+  }
+};
+
 const serveFile = async (request, reply, root, hosts) => {
   const host = request.headers.host;
   if (host === undefined) return answer(reply, 400);
@@ -55,12 +76,8 @@ const serveFile = async (request, reply, root, hosts) => {
   if (path === null) return answer(reply, 400);
   const file = normalize(join(root, path.endsWith('/') ? `${path}index.html` : path));
   if (path.includes('\0') || !file.startsWith(root + sep)) return answer(reply, 404);
-  let body;
-  try {
-    body = await readFile(file);
-  } catch {
-    return answer(reply, 404);
-  }
+  const body = await readInside(file, root);
+  if (body === null) return answer(reply, 404);
   reply.writeHead(200, {
     'Content-Type': types[extname(file)] ?? 'application/octet-stream',
     'Content-Length': body.length,
@@ -73,7 +90,7 @@ const serveFile = async (request, reply, root, hosts) => {
 // Resolves with { server, url } once the server listens; rejects with the
 // listen error (such as EADDRINUSE).
 export function serveSite(siteDir, port = 0) {
-  const root = resolve(siteDir);
+  const root = realpathSync(resolve(siteDir));
   let hosts = new Set();
   const server = createServer((request, reply) => {
     serveFile(request, reply, root, hosts).catch(() => {

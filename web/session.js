@@ -55,10 +55,13 @@ export const setUpSessions = ({ page, run, restart }) => {
       page.session = { recording: null, refused: null, playing: Boolean(plan) };
       offer.hidden = true;
       const script = plan?.script ?? new Uint8Array(0);
-      const at = module._malloc(Math.max(script.length, 1));
-      module.HEAPU8.set(script, at);
+      // Copied into the program's fixed memory only within its limit; past
+      // it, the program refuses it by its length.
+      const fits = script.length <= module._web_session_max_script_bytes();
+      const at = fits ? module._malloc(Math.max(script.length, 1)) : 0;
+      if (fits) module.HEAPU8.set(script, at);
       const status = module._web_session_begin(1, plan ? 1 : 0, at, script.length, plan?.thenQuit ? 1 : 0);
-      module._free(at);
+      if (fits) module._free(at);
       if (status !== 0) {
         page.session.refused = `${plan.name}: ${module.UTF8ToString(module._web_session_error())}`;
         page.session.playing = false;

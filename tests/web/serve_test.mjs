@@ -3,7 +3,7 @@
 // only its site, only to its own names; a bad or busy port is one line.
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
 import { createServer, connect } from 'node:net';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
@@ -20,6 +20,11 @@ writeFileSync(join(site, 'index.html'), 'the page\n');
 writeFileSync(join(site, 'egascene.wasm'), 'wasm');
 writeFileSync(join(site, 'sub', 'a b.js'), 'spaced\n');
 writeFileSync(join(work, 'secret'), 'secret\n');
+// Links out of the site and in it, and a FIFO that nothing ever writes.
+symlinkSync(join(work, 'secret'), join(site, 'outside-link.txt'));
+symlinkSync('/etc', join(site, 'etc-link'));
+symlinkSync('index.html', join(site, 'inside-link.html'));
+spawnSync('mkfifo', [join(site, 'fifo.js')]);
 
 // One request as raw bytes, so that nothing on this side cleans it up first;
 // resolves with the status code and the body.
@@ -71,6 +76,10 @@ describe('the page server', () => {
       ['/index.html%00', 404],
       ['/sub', 404],
       ['/missing.js', 404],
+      ['/outside-link.txt', 404],
+      ['/etc-link/passwd', 404],
+      ['/inside-link.html', 200, 'the page\n'],
+      ['/fifo.js', 404],
     ];
     for (const [target, status, body] of cases) {
       const reply = await get(port, target);
@@ -80,6 +89,16 @@ describe('the page server', () => {
     }
     assert.equal((await get(port, '/', `127.0.0.1:${port}`, 'POST')).status, 405);
     assert.equal(server.exitCode, null);
+    assert.equal((await get(port, '/')).status, 200);
+  });
+
+  // A FIFO in the site, asked for again and again, never holds up the others.
+  it('answers every other request while FIFOs are asked for', async () => {
+    const replies = await Promise.all([
+      ...Array.from({ length: 8 }, () => get(port, '/fifo.js')),
+      get(port, '/'),
+    ]);
+    assert.deepEqual(replies.map((r) => r.status), [...Array(8).fill(404), 200]);
     assert.equal((await get(port, '/')).status, 200);
   });
 

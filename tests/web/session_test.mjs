@@ -71,15 +71,25 @@ describe('sessions on the page', () => {
     await page.close();
   });
 
-  it('refuses a script that does not parse before anything runs', async () => {
-    const page = await openRunning();
-    await page.setInputFiles('#play-file', script('bad.keys', 'Up wait:3\n{Left Bogus}\n'));
-    await page.waitForFunction(() => window.egascene.runs === 2 && window.egascene.state === 'ended');
-    const session = await page.evaluate(() => window.egascene.session);
-    assert.equal(session.refused, "bad.keys: line 2: bad key token 'Bogus}': unknown key");
-    assert.equal(await page.evaluate(() => window.egascene.frames), 0, 'no frame of the refused run');
-    assert.match(await page.textContent('#session'), /refused: bad\.keys: line 2/);
-    await page.close();
+  it('refuses a script that does not parse, or is too large, before anything runs', async () => {
+    // Larger than the page's memory too: refused by its size, never copied in.
+    const tooLarge = 'the key script is larger than 2 MiB, the most the page takes';
+    const cases = [
+      ['bad.keys', 'Up wait:3\n{Left Bogus}\n', "line 2: bad key token 'Bogus}': unknown key"],
+      ['five.keys', 'wait:1 '.repeat(3 << 18), tooLarge],  // 5.25 MiB
+      ['thirty-five.keys', 'wait:1 '.repeat(20 << 18), tooLarge],  // 35 MiB
+    ];
+    for (const [name, text, why] of cases) {
+      const page = await openRunning();
+      await page.setInputFiles('#play-file', script(name, text));
+      await page.waitForFunction(() => window.egascene.runs === 2 && window.egascene.state === 'ended');
+      const session = await page.evaluate(() => window.egascene.session);
+      assert.equal(session.refused, `${name}: ${why}`);
+      assert.equal(await page.evaluate(() => window.egascene.frames), 0, 'no frame of the refused run');
+      assert.match(await page.textContent('#session'), new RegExp(`refused: ${name.replace('.', '\\.')}`));
+      assert.deepEqual(page.errors, [], name);
+      await page.close();
+    }
   });
 
   it('records every run: saved on request, offered at its end, replaying to the picture shown', async () => {
