@@ -17,7 +17,7 @@ std::optional<Wanted> wanted_named(const char *name) {
 Path choose_path(Wanted wanted, Circumstances c) {
   const Path cpu = c.x11 ? Path::surface : Path::none;
   switch (wanted) {
-    case Wanted::gpu: return Path::gpu;
+    case Wanted::gpu: return c.memory_limited ? Path::none : Path::gpu;
     case Wanted::cpu: return cpu;
     case Wanted::automatic: break;
   }

@@ -27,8 +27,10 @@ struct Circumstances {
 };
 
 // The path to take before GL is touched; Path::none: this back-end cannot
-// show a window safely here. With Path::gpu and Wanted::automatic, a GL
-// renderer that turns out to draw on the CPU still gives way to the surface.
+// show a window safely here (also the GL renderer asked for under a memory
+// limit, where making its context may crash the program instead of failing).
+// With Path::gpu and Wanted::automatic, a GL renderer that turns out to draw
+// on the CPU still gives way to the surface.
 Path choose_path(Wanted wanted, Circumstances c);
 
 // Whether RLIMIT_AS or RLIMIT_DATA is finite for this process.

@@ -221,7 +221,10 @@ bool WindowDisplay::open(std::string *why) {
   auto *page = new (std::nothrow) std::uint8_t[kPageBytes];
   picture_.reset(new (std::nothrow) std::uint8_t[kWidth * host::kAspectHeight]);
   if (path == window::Path::none || !window_ || !page || !picture_) {
-    if (path == window::Path::none) {
+    if (path == window::Path::none && wanted_ == window::Wanted::gpu) {
+      *why = "EGASCENE_RENDER=gpu under a memory limit, where the GL library can crash making its context; "
+             "EGASCENE_RENDER=auto or cpu draws without GL";
+    } else if (path == window::Path::none) {
       *why = limited ? "under a memory limit, and without X11 there is no window surface that needs no GL"
                      : "EGASCENE_RENDER=cpu needs X11's window surface";
     } else {

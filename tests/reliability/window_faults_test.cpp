@@ -32,11 +32,12 @@ struct InWindow {
   harness::TempDir dir;
   std::unique_ptr<Child> program;
   InWindow(const xtest::VirtualScreen &screen, const std::string &fps, const std::string &display = "window",
-           unsigned long long address_space = 0) {
+           unsigned long long address_space = 0, const std::string &render = "auto") {
     harness::write_file(dir.file("EGAVGA.BGI"), kGood);
     program = std::make_unique<Child>(
         std::vector<std::string>{EGASCENE_BINARY}, dir.path(),
         reliability::environment({"EGASCENE_DISPLAY=" + display, "EGASCENE_FPS=" + fps, screen.env(),
+                                  "EGASCENE_RENDER=" + render,
                                   // What the desktop libraries keep until the end is theirs; the
                                   // slow unwinder names them even when they are unloaded by then.
                                   "ASAN_OPTIONS=fast_unwind_on_malloc=0",
@@ -133,8 +134,10 @@ TEST(WindowFaults, KilledByTheWindowSystemEndsTheProgram) {
 // Under an address-space limit the GL library crashed inside context
 // creation (a segmentation fault, "double free or corruption", an X error
 // exit). Now the program shows its window without GL, or says that no
-// display could start; it never dies of a signal. The sanitizer build cannot
-// run at all under such a limit: its shadow memory alone is larger.
+// display could start; it never dies of a signal. GL asked for by name
+// (EGASCENE_RENDER=gpu) is refused there, with the reason. The sanitizer
+// build cannot run at all under such a limit: its shadow memory alone is
+// larger.
 TEST(WindowFaults, UnderMemoryLimitsShowsTheWindowOrSaysWhy) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit here";
@@ -142,6 +145,13 @@ TEST(WindowFaults, UnderMemoryLimitsShowsTheWindowOrSaysWhy) {
   xtest::VirtualScreen screen;
   for (unsigned long long mb : {150ull, 300ull, 600ull, 1000ull, 2000ull}) {
     for (const char *display : {"window", "auto"}) {
+      InWindow gpu(screen, "70", display, mb << 20, "gpu");
+      const Outcome refused = gpu.program->wait(10);
+      const std::string forced = std::to_string(mb) + " MB, EGASCENE_RENDER=gpu, EGASCENE_DISPLAY=" + display;
+      EXPECT_TRUE(refused.exited && refused.status == 1) << forced << ": signal " << refused.signal << "; " << refused.err;
+      EXPECT_EQ(refused.out, "Graphics Error:Graphics hardware not detected\n") << forced;
+      EXPECT_NE(refused.err.find("EGASCENE_RENDER=gpu under a memory limit"), std::string::npos) << forced << ": " << refused.err;
+
       InWindow w(screen, "70", display, mb << 20);
       std::string what = std::to_string(mb) + " MB, EGASCENE_DISPLAY=" + display;
       std::string id = xtest::find_window(screen, "egascene", 15);

@@ -28,7 +28,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Rule{"GpuWhereOnlyGlCanShowIt", Wanted::automatic, {false, false, true}, Path::gpu},
                     Rule{"CpuAskedIsTheSurface", Wanted::cpu, {true, false, true}, Path::surface},
                     Rule{"CpuAskedWithoutASurfaceFindsNoWindow", Wanted::cpu, {false, false, true}, Path::none},
-                    Rule{"GpuAskedIsTheGpuWhatever", Wanted::gpu, {true, true, false}, Path::gpu}),
+                    Rule{"GpuAskedIsTheGpuWithoutDirectRendering", Wanted::gpu, {true, false, false}, Path::gpu},
+                    Rule{"GpuAskedUnderAMemoryLimitIsRefused", Wanted::gpu, {true, true, true}, Path::none}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(RenderChoice, SettingNames) {
