@@ -21,11 +21,17 @@ const Status kStatuses[] = {
     {"egascene", 0, "ended by Esc, the window's close button, Ctrl+C, Ctrl+Break, SIGINT, SIGTERM or SIGHUP"},
     {"egascene", 1,
      "no display started, or the driver file is missing or bad (Graphics Error:... on standard output); an "
-     "output that cannot be written, a trace write that failed, out of memory"},
-    {"egascene", 2, "a bad option, two settings of one file set together, a key script to play that does not parse, an output refused"},
+     "output that cannot be written, a trace write that failed, an output kept elsewhere because its place could "
+     "not take it (the line says where), out of memory"},
+    {"egascene", 2,
+     "a bad option, two settings of one file set together, a key script to play that does not parse, an output "
+     "refused (also one that is a file the run reads)"},
     {"egascene-replay", 0, "done (also after Esc)"},
-    {"egascene-replay", 1, "an output could not be written, or out of memory"},
-    {"egascene-replay", 2, "a bad option or script, or an output refused (a directory, one file named twice)"},
+    {"egascene-replay", 1,
+     "an output could not be written, or was kept elsewhere because its place could not take it (the line says "
+     "where), or out of memory"},
+    {"egascene-replay", 2,
+     "a bad option or script, or an output refused (a directory, one file named twice, a file the run reads)"},
     {"egascene-replay", 130, "stopped by SIGINT or SIGTERM"},
 };
 
@@ -36,6 +42,7 @@ const Limit kLimits[] = {
     {"count", "a count in a key script (NAME*K, wait:K)", 1'000'000'000, nullptr},
     {"group", "keys in one group of a key script", 1000, "only the first 15 reach the buffer"},
     {"frames", "frames of a key script, and --frames", 1'000'000'000, nullptr},
+    {"sequence-number", "a number in a key sequence the terminal sends", 9999, "a longer one drops its sequence"},
 };
 
 }  // namespace

@@ -135,13 +135,12 @@ DecodedKey tilde_sequence(std::size_t length, int number, int modifier) {
 }
 
 // The decimal number in b[from..to) up to its first non-digit, whose index
-// is returned; -1 in *value when it passes kMaxNumber.
-constexpr int kMaxNumber = 9999;
+// is returned; -1 in *value when it passes kMaxSequenceNumber.
 std::size_t read_number(const std::uint8_t *b, std::size_t from, std::size_t to, int *value) {
   int v = 0;
   std::size_t k = from;
   for (; k < to && b[k] >= '0' && b[k] <= '9'; k++)
-    if (v >= 0) v = v * 10 + (b[k] - '0') > kMaxNumber ? -1 : v * 10 + (b[k] - '0');
+    if (v >= 0) v = v * 10 + (b[k] - '0') > kMaxSequenceNumber ? -1 : v * 10 + (b[k] - '0');
   *value = v;
   return k;
 }

@@ -18,6 +18,10 @@ inline constexpr int kEscWaitMs = 40;
 // dropped whole; the display's input buffer holds at least this much.
 inline constexpr std::size_t kMaxStringBytes = 256;
 
+// The largest number a key sequence may hold; one with a larger number is
+// dropped whole, never wrapped into another key's.
+inline constexpr int kMaxSequenceNumber = 9999;
+
 struct DecodedKey {
   std::size_t length;  // bytes taken; 0: the bytes are the start of a sequence, wait for more
   std::uint16_t word;  // the key word, 0 when the bytes make no PC key (they are dropped)

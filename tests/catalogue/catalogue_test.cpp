@@ -17,6 +17,7 @@
 #include "platform/host/frame_gate.h"
 #include "platform/keyboard/buffer.h"
 #include "platform/keyboard/key_policy.h"
+#include "platform/terminal/key_decoder.h"
 #include "tests/harness.h"
 #include "tools/catalogue/rows.h"
 #include "tools/egascene/options.h"
@@ -122,6 +123,7 @@ TEST(CatalogueLimits, RowsAreTheLimitsTheCodeHolds) {
   EXPECT_EQ(catalogue::limit("script-bytes"), static_cast<long long>(replay::kMaxScriptBytes));
   EXPECT_EQ(catalogue::limit("fps"), catalogue::setting("EGASCENE_FPS").high);
   EXPECT_EQ(catalogue::limit("fps"), host::PaceLadder::kMaxFps);
+  EXPECT_EQ(catalogue::limit("sequence-number"), terminal::kMaxSequenceNumber);
 }
 
 // Every display of the build has its row, which gives the help its words.
