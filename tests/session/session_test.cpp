@@ -58,6 +58,26 @@ std::size_t lines(const std::string &text) { return static_cast<std::size_t>(std
 
 std::string first_line(const std::string &text) { return text.substr(0, text.find('\n') + 1); }
 
+// Whatever check fails, a child run must not outlive its test: it would hold
+// the test's output open, and the test runner would wait for it.
+struct KillUnlessReaped {
+  pid_t pid;
+  bool reaped = false;
+  ~KillUnlessReaped() {
+    if (!reaped) kill(pid, SIGKILL), waitpid(pid, nullptr, 0);
+  }
+};
+
+// The most lines any unfinished file in `dir` whose name holds `name` has
+// been given so far (the run flushes them as it goes).
+std::size_t lines_written(const std::string &dir, const std::string &name) {
+  std::size_t most = 0;
+  for (const auto &e : fs::directory_iterator(dir))
+    if (e.path().extension() == ".part" && e.path().filename().string().find(name) != std::string::npos)
+      most = std::max(most, lines(read_file(e.path().string())));
+  return most;
+}
+
 struct Played {
   const char *name;
   const char *script;
@@ -115,10 +135,15 @@ TEST_F(Session, CutShortKeepsTheFramesCompleted) {
       harness::exec_with_env({EGASCENE_BINARY, "--play", keys, "--record", record, "--trace", trace},
                              {"EGASCENE_DISPLAY=headless", "EGASCENE_FPS=500"});
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    KillUnlessReaped child{pid};
+    // Well into the run, its own stop handling in place, when the signal comes.
+    for (int i = 0; i < 30000 && lines_written(dir.path(), "live.jsonl") <= 21; i++)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_GT(lines_written(dir.path(), "live.jsonl"), 21u) << "signal " << sig << ": the run wrote no trace";
     kill(pid, sig);
     int status = 0;
     waitpid(pid, &status, 0);
+    child.reaped = true;
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "signal " << sig;
     const std::string live = read_file(trace), recording = read_file(record);
     const std::size_t frames = lines(live) - 1;
@@ -150,15 +175,7 @@ TEST_F(Session, OtherEndingSignalsLeaveNoUnfinishedFile) {
       harness::exec_with_env({EGASCENE_BINARY, "--play", keys, "--record", "r.keys", "--trace", "t.jsonl"},
                              {"EGASCENE_DISPLAY=headless", "EGASCENE_FPS=500"});
     }
-    // Whatever fails below, the child must not outlive the test: it would hold
-    // the test's output open, and the test runner would wait for it.
-    struct KillUnlessReaped {
-      pid_t pid;
-      bool reaped = false;
-      ~KillUnlessReaped() {
-        if (!reaped) kill(pid, SIGKILL), waitpid(pid, nullptr, 0);
-      }
-    } child{pid};
+    KillUnlessReaped child{pid};
     // Both temporaries in place: a probe made and removed at the start would
     // show for a moment alone.
     auto both_written = [&] {
