@@ -10,6 +10,7 @@ import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { describe, it } from 'node:test';
 
+import { BUFFER_KEYS, PAGE_KEYS, PROGRAM_KEYS } from '../../web/catalogue.js';
 import { compareWith, servePageAround, setting, typeAtFrames } from './chromium_page.mjs';
 import { rowCoverage } from './row_coverage.mjs';
 
@@ -366,6 +367,17 @@ describe('the page in Chromium', () => {
       assert.equal(await page.isVisible('#notes'), lines.length > 0, query);
       await page.close();
     }
+  });
+
+  it('lists in its legend every key the catalogue gives the page', async () => {
+    const page = await open();
+    const rows = (selector) => page.locator(`${selector} tr`).evaluateAll(
+      (trs) => trs.map((tr) => [...tr.cells].map((td) => td.innerText.replace(/\n/g, ', '))));
+    assert.deepEqual(await rows('#program-keys'), PROGRAM_KEYS.map((k) => [k.key, k.other ?? '', k.does]));
+    assert.deepEqual(await rows('#page-keys'), PAGE_KEYS.map((k) => [k.keys, k.does]));
+    assert.equal(await page.locator('#buffer-keys').innerText(), String(BUFFER_KEYS));
+    assert.deepEqual(page.errors, []);
+    await page.close();
   });
 
   it('a hidden page draws no frames until it is shown again', async () => {
