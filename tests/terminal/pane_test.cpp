@@ -166,20 +166,31 @@ TEST_F(TerminalPane, F1AndAnArrowChangeThePicture) {
       for (int c = 0; c < s.cols(); c++) text += screen_model::describe(s.top(r, c)) + screen_model::describe(s.bottom(r, c));
     return text;
   };
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  std::string still = cells(pane.capture());
+  // The picture once two captures in a row agree: every frame it was given drawn.
+  auto settled = [&] {
+    std::string last, now;
+    EXPECT_TRUE(pane.wait_for([&](const Screen &s) {
+      now = cells(s);
+      const bool same = now == last;
+      last = now;
+      return same;
+    })) << "the picture never settled";
+    return now;
+  };
+  std::string still = settled();
   pane.keys({"F1"});  // orbit: the scene swings round the cursor
   ASSERT_TRUE(pane.wait_for([&](const Screen &s) { return cells(s) != still; })) << "F1 changed nothing";
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  std::string orbited = cells(pane.capture());
+  std::string orbited = settled();
   pane.keys({"Left"});  // the cursor box turns
   ASSERT_TRUE(pane.wait_for([&](const Screen &s) { return cells(s) != orbited; })) << "Left changed nothing";
   // Seventeen more orbit steps bring the camera round to the panel's white
-  // front, at the lower left. The keyboard buffer holds 15: send in groups.
+  // front, at the lower left. The keyboard buffer holds 15: send in groups,
+  // each once the picture has taken the one before.
   for (int group = 0; group < 4; group++) {
+    const std::string before = settled();
     std::vector<std::string> f1(group < 3 ? 5 : 2, "F1");
     pane.keys(f1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    ASSERT_TRUE(pane.wait_for([&](const Screen &s) { return cells(s) != before; })) << "group " << group;
   }
   ASSERT_TRUE(pane.wait_for([](const Screen &s) { return s.bottom(20, 10) == kAnsiWhite; }))
       << screen_model::describe(pane.capture().bottom(20, 10));
