@@ -82,4 +82,11 @@ std::string status_rows(const char *program) {
   return out;
 }
 
+std::string limit_rows() {
+  std::string out;
+  for (const Limit &l : limits())
+    help_row(out, std::to_string(l.value), std::string(l.what) + (l.note ? std::string("; ") + l.note : ""));
+  return out;
+}
+
 }  // namespace catalogue

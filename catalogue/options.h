@@ -112,4 +112,7 @@ std::string option_rows(std::span<const OptionText> table);
 // The exit statuses of `program` as help rows.
 std::string status_rows(const char *program);
 
+// The limits as help rows: the most, then what it bounds.
+std::string limit_rows();
+
 }  // namespace catalogue

@@ -186,8 +186,11 @@ TEST(CatalogueRows, EveryRowReachesTheHelpTheReferenceAndThePage) {
               k.page != nullptr)
         << k.does;
   }
-  for (const catalogue::Limit &l : catalogue::limits())
+  for (const catalogue::Limit &l : catalogue::limits()) {
     EXPECT_TRUE(has(reference, std::string("| ") + l.what + " | " + std::to_string(l.value) + " |")) << l.what;
+    for (const std::string &text : {help, replay_help})
+      EXPECT_TRUE(has(flat(text), " " + std::to_string(l.value) + " " + l.what)) << l.what;
+  }
   // The page takes its rows from the module, not copies of its own.
   EXPECT_TRUE(has(read_source("web/page-settings.js"), "import { SETTINGS } from './catalogue.js';"));
   EXPECT_TRUE(has(read_source("web/legend.js"), "import { BUFFER_KEYS, PAGE_KEYS, PROGRAM_KEYS } from './catalogue.js';"));

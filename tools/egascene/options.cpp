@@ -138,6 +138,7 @@ std::string help_text() {
   for (const host::Backend &b : host::backends()) catalogue::help_row(out, b.name, b.about);
   out += "\n" + keys_rows();
   out += "\nexit status:\n" + catalogue::status_rows("egascene");
+  out += "\nlimits (at most):\n" + catalogue::limit_rows();
   return out;
 }
 

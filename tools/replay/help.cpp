@@ -54,7 +54,7 @@ std::string help_text() {
               "up, h does nothing), or a raw key word 0xHHHH (0x1A7B and 0x1B7D type the braces)") +
       "\n\n"
       "exit status:\n" +
-      catalogue::status_rows("egascene-replay");
+      catalogue::status_rows("egascene-replay") + "\nlimits (at most):\n" + catalogue::limit_rows();
   return out;
 }
 
