@@ -29,6 +29,13 @@ export const PAGE_KEYS = [
   { keys: 'Ctrl+F11', does: 'pace halved, down to 1 frame a second' },
   { keys: 'Ctrl+F12', does: 'pace doubled, up to unpaced' },
   { keys: 'Shift+F11', does: 'the state overlay and its map beside the picture, and away again' },
+  { keys: 'Alt+Left', does: 'one frame back through the run\'s history; held, rewinding at the pace' },
+  { keys: 'Alt+Right', does: 'one frame on, as Scroll Lock: through the history, the keys the run had' },
+  { keys: 'Alt+PgUp', does: '70 frames back' },
+  { keys: 'Alt+PgDn', does: '70 frames on, at most to the last frame reached' },
+  { keys: 'Alt+Home', does: 'frame 0, before the first picture' },
+  { keys: 'Alt+End', does: 'the last frame reached' },
+  { keys: 'Alt+Insert', does: 'a frame by its number: its digits, then Enter' },
 ];
 
 export const BUFFER_KEYS = 15;

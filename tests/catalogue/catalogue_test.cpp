@@ -15,6 +15,7 @@
 #include "catalogue/formats/formats.h"
 #include "platform/host/display.h"
 #include "platform/host/frame_gate.h"
+#include "platform/host/study_keys.h"
 #include "platform/keyboard/buffer.h"
 #include "platform/keyboard/key_policy.h"
 #include "platform/terminal/key_decoder.h"
@@ -37,6 +38,9 @@ std::string read_source(const std::string &path) {
 }
 
 bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
+
+// `text` as inside a JavaScript string in quotes.
+std::string js_text(const std::string &text) { return std::regex_replace(text, std::regex("'"), "\\'"); }
 
 // `text` with every run of blanks and line ends as one space: help rows as
 // words, wherever they wrap.
@@ -114,6 +118,57 @@ TEST_F(CatalogueKeys, EscRowEndsTheProgram) {
   EXPECT_EXIT(harness::press(keys::kEsc), testing::ExitedWithCode(0), "");
 }
 
+// A study key's form as the window reads it: "Ctrl+F11" as its place and
+// modifiers; false for a name this test does not know.
+bool place_of(const std::string &form, keys::Place *place, keys::Modifiers *mods) {
+  *mods = keys::Modifiers{};
+  std::string key = form;
+  for (std::size_t plus; (plus = key.find('+')) != std::string::npos; key = key.substr(plus + 1)) {
+    const std::string modifier = key.substr(0, plus);
+    if (modifier == "Alt") mods->alt = true;
+    else if (modifier == "Ctrl") mods->ctrl = true;
+    else if (modifier == "Shift") mods->shift = true;
+    else return false;
+  }
+  const std::pair<const char *, keys::Place> places[] = {
+      {"Pause", keys::Place::pause}, {"Scroll Lock", keys::Place::scroll_lock}, {"F11", keys::Place::f11},
+      {"F12", keys::Place::f12},     {"Left", keys::Place::left},              {"Right", keys::Place::right},
+      {"PgUp", keys::Place::page_up}, {"PgDn", keys::Place::page_down},        {"Home", keys::Place::home},
+      {"End", keys::Place::end},     {"Insert", keys::Place::insert}};
+  for (const auto &[name, p] : places)
+    if (key == name) {
+      *place = p;
+      return true;
+    }
+  return false;
+}
+
+// Each study row's window forms give one action, and every action the study
+// keys can give has a row.
+TEST(CatalogueStudyKeys, RowsAreTheActionsOfTheStudyKeys) {
+  std::set<host::StudyAction> documented, given;
+  for (const catalogue::DisplayKey &k : catalogue::display_keys()) {
+    if (!k.study) continue;
+    std::set<host::StudyAction> row;
+    std::istringstream forms(std::regex_replace(std::string(k.window), std::regex(", "), ","));
+    for (std::string form; std::getline(forms, form, ',');) {
+      keys::Place place{};
+      keys::Modifiers mods{};
+      ASSERT_TRUE(place_of(form, &place, &mods)) << form;
+      row.insert(host::study_action(place, mods));
+    }
+    EXPECT_EQ(row.size(), 1u) << k.window << ": one action for all its forms";
+    EXPECT_EQ(row.count(host::StudyAction::none), 0u) << k.window << ": no study key";
+    documented.insert(row.begin(), row.end());
+  }
+  for (int p = 0; p < 256; p++)
+    for (int m = 0; m < 16; m++)
+      given.insert(host::study_action(static_cast<keys::Place>(p), keys::Modifiers{(m & 1) != 0, (m & 2) != 0,
+                                                                                  (m & 4) != 0, (m & 8) != 0}));
+  given.erase(host::StudyAction::none);
+  EXPECT_TRUE(documented == given) << documented.size() << " actions have rows, the keys give " << given.size();
+}
+
 TEST(CatalogueLimits, RowsAreTheLimitsTheCodeHolds) {
   EXPECT_EQ(catalogue::limit("buffer"), keys::KeyBuffer::kSlots - 1);
   EXPECT_EQ(catalogue::limit("buffer"), replay::kBufferKeys);
@@ -182,7 +237,7 @@ TEST(CatalogueRows, EveryRowReachesTheHelpTheReferenceAndThePage) {
   for (const catalogue::DisplayKey &k : catalogue::display_keys()) {
     EXPECT_TRUE(has(flat(help), k.does)) << k.does;
     EXPECT_TRUE(has(reference, std::string("| ") + k.does + " |")) << k.does;
-    EXPECT_EQ(has(page, std::string("keys: '") + (k.page ? k.page : "") + "', does: '" + k.does + "'"),
+    EXPECT_EQ(has(page, std::string("keys: '") + (k.page ? k.page : "") + "', does: '" + js_text(k.does) + "'"),
               k.page != nullptr)
         << k.does;
   }
