@@ -1,6 +1,6 @@
 # The DOS build: the project's own CMakeLists with Debian's gcc and g++
 # compiling 16-bit code for tiny-model .COM programs.
-#   cmake -S . -B build-dos -DCMAKE_TOOLCHAIN_FILE=platform/dos/toolchain.cmake
+#   cmake --preset dos     (CMakePresets.json: build-dos, with this file)
 set(CMAKE_SYSTEM_NAME Generic)
 set(CMAKE_SYSTEM_PROCESSOR i386)
 if(NOT CMAKE_C_COMPILER)

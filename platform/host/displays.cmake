@@ -1,20 +1,26 @@
 # The table of display back-ends, made by the build. Each back-end's
 # CMakeLists adds itself:
-#   egascene_add_display(NAME OPEN_FUNCTION [DETECTED])
+#   egascene_add_display(NAME OPEN_FUNCTION [DETECTED] [LIBRARY TARGET])
 # NAME is its EGASCENE_DISPLAY value, with its row in the catalogue
 # (catalogue/programs.cpp: what it shows on; its settings and keys name it
 # as their display); OPEN_FUNCTION, in namespace host, has
 # the type of host::Backend::open; DETECTED back-ends are tried when none is
-# named, in the order they were added. Once the whole build is configured,
+# named, in the order they were added; LIBRARY is the display's own static
+# library (the layer's own headless display has none), which the layer links
+# for the table and which links the layer in turn (CMake repeats such a pair
+# of static libraries on the link line). Once the whole build is configured,
 # one generated source lists them all in egascene_host: a table the linker
 # keeps whole, where entries made by static constructors could be dropped
 # from a static library.
 
 function(egascene_add_display name open)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "DETECTED" "" "")
+  cmake_parse_arguments(PARSE_ARGV 2 arg "DETECTED" "LIBRARY" "")
   set_property(GLOBAL APPEND PROPERTY EGASCENE_DISPLAYS ${name})
   set_property(GLOBAL PROPERTY EGASCENE_DISPLAY_${name}_OPEN ${open})
   set_property(GLOBAL PROPERTY EGASCENE_DISPLAY_${name}_DETECTED ${arg_DETECTED})
+  if(arg_LIBRARY)
+    set_property(GLOBAL APPEND PROPERTY EGASCENE_DISPLAY_LIBRARIES ${arg_LIBRARY})
+  endif()
 endfunction()
 
 function(egascene_write_display_table)
@@ -55,7 +61,11 @@ std::span<const Backend> backends() { return kBackends; }
 }  // namespace host
 ")
   target_sources(egascene_host PRIVATE ${table})
+  get_property(libraries GLOBAL PROPERTY EGASCENE_DISPLAY_LIBRARIES)
+  if(libraries)
+    target_link_libraries(egascene_host PUBLIC ${libraries})
+  endif()
 endfunction()
 
 # After every back-end has had its say, wherever in the build it is added.
-cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL egascene_write_display_table)
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL egascene_write_display_table)
