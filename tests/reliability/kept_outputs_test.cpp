@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
@@ -85,7 +86,12 @@ TEST_P(LiveRunKeeps, EachFileWholeWhereItsLineSays) {
   auto written = [&] {
     std::error_code ec;
     for (const std::string &t : temporaries(out))
-      if (fs::path(t).filename().string().rfind(".t.jsonl.", 0) == 0 && fs::file_size(t, ec) > 40000) return true;
+      if (fs::path(t).filename().string().rfind(".t.jsonl.", 0) == 0) {
+        // A temporary gone since it was listed (the start's probe) has no size,
+        // which file_size gives as the largest number.
+        const std::uintmax_t size = fs::file_size(t, ec);
+        if (!ec && size > 40000) return true;
+      }
     return fs::exists(state.path() + "/egascene") && !fs::is_empty(state.path() + "/egascene");
   };
   for (int i = 0; i < 10000 && !written(); i++) std::this_thread::sleep_for(std::chrono::milliseconds(1));
