@@ -158,6 +158,44 @@ TEST(LiveRunWrites, TheRecordingIsOnDiskAsTheRunGoes) {
   EXPECT_EQ(body.rfind(so_far, 0), 0u) << "written during the run: " << so_far << "\nthe recording: " << recording;
 }
 
+// egascene-replay's outputs on a disk that fills during the run: each is
+// whole, at its place or where its line says, and the same bytes as those
+// of a run with room; the status is 1.
+TEST(ReplayKeeps, EachOutputOfARunThatFillsTheDisk) {
+  TempDir run, state, room;
+  harness::write_file(run.file("EGAVGA.BGI"), kDriver);
+  harness::write_file(room.file("EGAVGA.BGI"), kDriver);
+  const std::string out = run.file("out");
+  fs::create_directory(out);
+  if (::mount("tmpfs", out.c_str(), "tmpfs", 0, "size=64k") != 0)
+    GTEST_SKIP() << "no small file system can be mounted here: " << std::strerror(errno);
+  struct Unmount {
+    std::string at;
+    ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+  } unmount{out};
+  const std::vector<std::string> outputs{"--trace", "out/t.jsonl", "--gif", "out/g.gif", "--png", "out/p.png"};
+  std::vector<std::string> args{EGASCENE_REPLAY, "--keys", "Up*3 Left*20 wait:300"};
+  args.insert(args.end(), outputs.begin(), outputs.end());
+  fs::create_directory(room.file("out"));
+  const Outcome whole = Child(args, room.path(), environment({})).wait(60);
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  const Outcome o = Child(args, run.path(), environment({"XDG_STATE_HOME=" + state.path()})).wait(60);
+  EXPECT_TRUE(o.exited && o.status == 1) << "status " << o.status << "; " << o.err;
+  EXPECT_NE(o.err.find("; kept in "), std::string::npos) << o.err;
+  for (std::size_t i = 1; i < outputs.size(); i += 2) {
+    const std::string &name = outputs[i];
+    std::istringstream lines(o.err);
+    std::string at = run.file(name);
+    for (std::string line; std::getline(lines, line);)
+      if (line.rfind("egascene-replay: " + name + ": ", 0) == 0 && line.find("; kept in ") != std::string::npos)
+        at = line.substr(line.find("; kept in ") + 10);
+    ASSERT_TRUE(fs::is_regular_file(at)) << name << " is neither in place nor kept: " << o.err;
+    EXPECT_TRUE(harness::read_file(at) == harness::read_file(room.file(name))) << name << " kept in " << at << " differs";
+  }
+  EXPECT_EQ(temporaries(run.path()), std::vector<std::string>{});
+  EXPECT_EQ(temporaries(state.path()), std::vector<std::string>{});
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Places, LiveRunKeeps,
     testing::Values(
