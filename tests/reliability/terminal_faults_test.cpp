@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <random>
 #include <string>
 
@@ -164,6 +166,41 @@ TEST(TerminalFaults, TerminalClosedUnderTheProgramEndsIt) {
       EXPECT_EQ(o.err, "") << what;
     }
   }
+}
+
+// A frame held (a pause, a step) flushes the trace to its file at once: a
+// run left paused for hours, then lost, loses nothing it drew. Each step
+// adds its frame's line to the file while the run is held again.
+TEST(TerminalFaults, AHeldFrameHasItsTraceOnDisk) {
+  OnTerminal t(80, 24, "70", {EGASCENE_BINARY, "--trace", "t.jsonl"});
+  ASSERT_TRUE(t.program->wait_for_output(kEnterScreen, 10));
+  auto lines_on_disk = [&] {
+    for (const auto &e : std::filesystem::directory_iterator(t.dir.path())) {
+      const std::string name = e.path().filename().string();
+      if (name.rfind(".t.jsonl.", 0) == 0) {
+        const std::string text = harness::read_file(e.path().string());
+        return static_cast<long>(std::count(text.begin(), text.end(), '\n'));
+      }
+    }
+    return -1L;
+  };
+  auto wait_for_lines = [&](auto done) {
+    for (int i = 0; i < 5000 && !done(lines_on_disk()); i++) sleep_ms(1);
+    return lines_on_disk();
+  };
+  ASSERT_GT(wait_for_lines([](long n) { return n > 0; }), 0) << "the trace never started";
+  // Shift+F11 shows the overlay, which says when the pause holds; F11.
+  const std::size_t before = t.program->output_size();
+  EXPECT_EQ(t.program->type("\x1b[23;2~\x1b[23~", 12), 12u);
+  ASSERT_TRUE(t.program->wait_for_output("paused: next key resumes", 10, before));
+  const long held = lines_on_disk();
+  ASSERT_GT(held, 0);
+  for (int step = 1; step <= 3; step++) {
+    EXPECT_EQ(t.program->type("\x1b[24~", 5), 5u);  // F12: one frame
+    EXPECT_EQ(wait_for_lines([&](long n) { return n == held + step; }), held + step) << "step " << step;
+  }
+  t.program->send(SIGTERM);
+  expect_given_back(*t.program, t.program->wait(10), "after steps");
 }
 
 // A megabyte pasted into the terminal: keys that do nothing and
