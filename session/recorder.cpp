@@ -5,18 +5,22 @@
 
 #include "platform/posix/png_writer.h"
 #include "session/outputs.h"
+#include "session/recorded_pace.h"
 
 namespace replay {
 
 Recorder::Recorder(const Options &options, std::string_view script, std::int64_t frames)
     : options_(options), keys_(script), frames_(frames), shape_(host::picture_shape(options.aspect)) {
   picture_.resize(static_cast<std::size_t>(shape_.width) * static_cast<std::size_t>(shape_.height));
+  // A video plays at the pace the recording was made at; else the program's own.
+  const int pace = recorded_pace(script);
+  video_settings_ = {options.video_size, pace > 0 ? pace : 70, options.video_lossless};
 }
 
 int Recorder::prepare(std::string *error) {
-  return check_outputs({{"--trace", options_.trace}, {"--png", options_.png}, {"--gif", options_.gif}},
-                       options_.pngs_dir, {{"--keys-file", options_.keys_file.value_or("")}, driver_file_input()},
-                       error);
+  return check_outputs(
+      {{"--trace", options_.trace}, {"--png", options_.png}, {"--gif", options_.gif}, {"--video", options_.video}},
+      options_.pngs_dir, {{"--keys-file", options_.keys_file.value_or("")}, driver_file_input()}, error);
 }
 
 // Opened only once graphics are running, so that a start-up failure of the
@@ -25,6 +29,7 @@ bool Recorder::open_outputs(std::string *error) {
   if (!options_.trace.empty() && !trace_.open(options_.trace, error)) return false;
   if (!options_.gif.empty() && !gif_.open(options_.gif, shape_.width, shape_.height, error))
     return false;
+  if (!options_.video.empty() && !video_.open(options_.video, video_settings_, error)) return false;
   return true;
 }
 
@@ -35,6 +40,7 @@ void Recorder::on_fill(const std::int16_t *pts, int n, int fill, int outline) { 
 bool Recorder::take_picture(int page, std::int64_t frame, std::string *error) {
   has_picture_ = true;
   uncopied_page_ = page;
+  if (!options_.video.empty() && !video_.add_frame(host::page_pixels(page), error)) return false;
   if (options_.pngs_dir.empty() && options_.gif.empty()) return true;
   copy_last_picture();
   if (!options_.pngs_dir.empty()) {
@@ -65,6 +71,7 @@ void Recorder::on_show(int page, bool flip) {
   if (done == 0 && !open_outputs(&error)) fail(error);
   if (!trace_.write_frame(done, false, &error)) fail(error);
   if (done > 0 && !take_picture(page, done, &error)) fail(error);
+  progress_.update(done, frames_);
   if (done == frames_) finish();
   const Step &keys = keys_.next();
   for (int i = 0; i < keys.key_count; i++) host::type_key(keys.keys[i]);  // a full buffer drops the key
@@ -81,10 +88,13 @@ void Recorder::on_close() {
 // Each output is completed on its own: one whose place cannot take it is
 // kept elsewhere (its line says where) and the others still land.
 void Recorder::finish() {
+  progress_.clear();
   if (!options_.png.empty() && !has_picture_)
     fail(options_.png + ": no frame was drawn, so there is no picture");
   if (!options_.gif.empty() && gif_.frames() == 0)
     fail(options_.gif + ": no frame was drawn, so there is no animation");
+  if (!options_.video.empty() && video_.frames() == 0)
+    fail(options_.video + ": no frame was drawn, so there is no video");
   bool ok = true;
   std::string error;
   auto report = [&](bool done) {
@@ -99,10 +109,12 @@ void Recorder::finish() {
     report(posix::write_png(options_.png, png, &error));
   }
   if (!options_.gif.empty()) report(gif_.commit(&error));
+  if (!options_.video.empty()) report(video_.commit(&error));
   std::exit(ok ? 0 : 1);
 }
 
 void Recorder::fail(const std::string &error) {
+  progress_.clear();
   if (host::quit_requested()) interrupted();  // a write cut short by the stop signal
   abandon();
   std::fprintf(stderr, "egascene-replay: %s\n", error.c_str());
@@ -110,6 +122,7 @@ void Recorder::fail(const std::string &error) {
 }
 
 void Recorder::interrupted() {
+  progress_.clear();
   abandon();
   std::fputs("egascene-replay: interrupted\n", stderr);
   std::exit(130);
@@ -118,6 +131,7 @@ void Recorder::interrupted() {
 void Recorder::abandon() {
   trace_.abandon();
   gif_.abandon();
+  video_.abandon();
 }
 
 }  // namespace replay

@@ -12,7 +12,9 @@
 #include "session/key_script.h"
 #include "session/replay_options.h"
 #include "platform/host/picture.h"
+#include "session/progress_line.h"
 #include "session/trace_writer.h"
+#include "session/video_writer.h"
 
 namespace replay {
 
@@ -45,6 +47,9 @@ class Recorder : public graph::Hooks {
 
   TraceWriter trace_;
   GifWriter gif_;
+  VideoWriter video_;
+  VideoSettings video_settings_;
+  ProgressLine progress_;
   host::PictureShape shape_;
   std::vector<std::uint8_t> picture_;  // the picture of the last frame drawn
   bool has_picture_ = false;

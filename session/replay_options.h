@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "session/video_writer.h"
+
 namespace replay {
 
 struct Options {
@@ -15,10 +17,15 @@ struct Options {
   std::string trace;                     // --trace FILE, "-" for standard output
   std::string png, pngs_dir, gif;        // --png FILE, --pngs DIR, --gif FILE
   bool aspect = false;                   // --aspect
+  std::string video;                     // --video FILE (.webm or .mp4)
+  VideoSize video_size;                  // --video-size WxH
+  bool video_size_given = false;
+  bool video_lossless = false;           // --video-lossless
   bool help = false;                     // --help
   bool version = false;                  // --version
   // A script, a frame count or an output: without one there is nothing to do.
-  bool has_work() const { return keys || keys_file || frames || !trace.empty() || !png.empty() || !pngs_dir.empty() || !gif.empty(); }
+  bool has_work() const { return keys || keys_file || frames || !trace.empty() || !png.empty() || !pngs_dir.empty() || !gif.empty() ||
+           !video.empty(); }
 };
 
 }  // namespace replay

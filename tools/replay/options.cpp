@@ -37,7 +37,7 @@ std::string take_flag(bool *flag) {
   return std::string();
 }
 
-const std::array<Option, 10> kOptions{{
+const std::array<Option, 13> kOptions{{
     {{"--keys", nullptr, "SCRIPT", "the key script (below); at most one of --keys and --keys-file"},
      [](Options *o, const std::string &v) { return take_script(&o->keys, o, v); }},
     {{"--keys-file", nullptr, "FILE", "the key script, read from FILE"},
@@ -65,6 +65,26 @@ const std::array<Option, 10> kOptions{{
     {{"--aspect", nullptr, nullptr,
       "pictures of 640 x 480 square pixels (else 640 x 350, with the pixel shape in the PNG's pHYs)"},
      [](Options *o, const std::string &) { return take_flag(&o->aspect); }},
+    {{"--video", nullptr, "FILE",
+      "a video of every picture: FILE.webm is VP9, FILE.mp4 H.264; at the recording's pace (its first line), else "
+      "70 frames a second; the picture stretched as the window stretches it (docs/sharing.md)"},
+     [](Options *o, const std::string &v) {
+       if (v.empty()) return std::string("--video needs a value");
+       if (video_format(v) == VideoFormat::none)
+         return "--video needs a name ending in .webm (VP9) or .mp4 (H.264), not '" + v + "'";
+       o->video = v;
+       return std::string();
+     }},
+    {{"--video-size", nullptr, "WxH", "the video's size: even, 4:3, 320x240 to 3840x2880 (default 1280x960)"},
+     [](Options *o, const std::string &v) {
+       std::string error;
+       if (!parse_video_size(v, &o->video_size, &error)) return error;
+       o->video_size_given = true;
+       return std::string();
+     }},
+    {{"--video-lossless", nullptr, nullptr,
+      "the video's colours exactly as shown: VP9 lossless or H.264 at quantiser 0, in RGB (large files, for checks)"},
+     [](Options *o, const std::string &) { return take_flag(&o->video_lossless); }},
     {{"--help", "-h", nullptr, "print this text and end"},
      [](Options *o, const std::string &) { return take_flag(&o->help); }},
     {{"--version", nullptr, nullptr, "print the version and end"},
@@ -77,6 +97,9 @@ std::span<const Option> option_table() { return kOptions; }
 
 OptionsResult parse_options(const std::vector<std::string> &args) {
   catalogue::Parsed<Options> parsed = catalogue::parse_options(option_table(), args, {false, false});
+  const Options &o = parsed.options;
+  if (parsed.error.empty() && o.video.empty() && (o.video_size_given || o.video_lossless))
+    parsed.error = std::string(o.video_size_given ? "--video-size" : "--video-lossless") + " needs --video";
   return {parsed.error.empty(), parsed.options, parsed.error};
 }
 
