@@ -1,8 +1,9 @@
 // A video of the pictures, written frame by frame as the frames come,
 // through an OutputFile (whole or not at all): WebM with VP9 or MP4 with
 // H.264, chosen by the file's extension, encoded by the system's codec
-// libraries. Each page is stretched to the video's size with square pixels
-// as the window stretches it at that size (every page row equally thick).
+// libraries in the encoder module (video_encoder.h), loaded on the first
+// open. Each page is stretched to the video's size with square pixels as the
+// window stretches it at that size (every page row equally thick).
 #pragma once
 
 #include <cstdint>
@@ -13,12 +14,7 @@
 #include "platform/posix/output_file.h"
 #include "platform/window/page_pixels.h"
 
-struct AVCodecContext;
-struct AVFormatContext;
-struct AVFrame;
-struct AVIOContext;
-struct AVPacket;
-struct SwsContext;
+struct VideoEncoder;
 
 namespace replay {
 
@@ -58,22 +54,16 @@ class VideoWriter {
   void abandon();
 
  private:
-  bool fail(std::string *error, const std::string &what, int code);
-  bool encode(const AVFrame *frame, std::string *error);
-  void release();  // the libraries' parts, not the file
+  bool fail(std::string *error, const std::string &what);
+  void release();  // the encoder, not the file
 
   posix::OutputFile file_;
   std::string path_;
-  int write_errno_ = 0;  // of the first failed write, for the message
   window::Scaler scaler_;
-  std::vector<std::uint32_t> argb_;  // the stretched page, 0xFFRRGGBB
-  AVFormatContext *format_ = nullptr;
-  AVIOContext *io_ = nullptr;
-  AVCodecContext *codec_ = nullptr;
-  SwsContext *convert_ = nullptr;  // from argb_ to the encoder's pixels, when they differ
-  AVFrame *frame_ = nullptr;
-  AVPacket *packet_ = nullptr;
-  int stream_index_ = 0;
+  std::vector<std::uint32_t> bgr0_;  // the stretched page, 0xFFRRGGBB
+  const struct EncoderCalls *calls_ = nullptr;  // the module's functions
+  VideoEncoder *encoder_ = nullptr;
+  char why_[256] = {};
   std::int64_t frames_ = 0;
 };
 
