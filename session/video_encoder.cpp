@@ -114,6 +114,9 @@ __attribute__((visibility("default"))) VideoEncoder *egascene_video_open(const V
   c->time_base = {1, fps};
   c->framerate = {fps, 1};
   c->gop_size = 2 * fps;  // a key frame every 2 s, to seek to
+  // Frames in the order shown, none held back for later ones: the first is
+  // shown at 0 whatever the player makes of the container's edit list.
+  c->max_b_frames = 0;
   c->thread_count = static_cast<int>(std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
   if (lossless) {
     c->pix_fmt = webm ? AV_PIX_FMT_GBRP : AV_PIX_FMT_BGR0;
