@@ -6,6 +6,7 @@ import { fillLegend } from './legend.js';
 import { readSettings } from './page-settings.js';
 import { HEIGHT, WIDTH, mixRows, pictureSize, rowShares } from './picture-size.js';
 import { MODIFIER } from './program-data.js';
+import { setUpPictures } from './page-pictures.js';
 import { setUpSessions } from './session.js';
 import { setUpStudy } from './study-page.js';
 
@@ -182,6 +183,12 @@ document.addEventListener('fullscreenchange', () => {
 });
 
 canvas.addEventListener('click', () => canvas.focus());
+// F12 and Shift+F12 save the picture; the program never gets them.
+canvas.addEventListener('keydown', (event) => {
+  if (!run || page.state !== 'running' || !pictures.keyDown(event)) return;
+  event.preventDefault();
+  event.stopImmediatePropagation();
+});
 // The program turns each key into its PC key word (by the key's place and
 // the character it types) and says whether the key is its own. The modifier
 // bits are the program's (MODIFIER).
@@ -276,6 +283,7 @@ const start = async (plan = null) => {
     egasceneShow: () => {
       context.putImageData(picture, 0, 0);
       present(picture.data);
+      pictures.shown();
       page.frames += 1;
       study.shown();
       window.egasceneFrameHook?.(page.frames, (word) => module._web_type_word(word), study.press);
@@ -292,6 +300,7 @@ const start = async (plan = null) => {
     },
     onExit: (code) => {
       page.exitStatus = code;
+      pictures.ended();
       showState('ended', code === 0 ? 'The program has ended.'
                                     : `The program has ended with status ${code}.`);
       again.focus();
@@ -307,7 +316,8 @@ const start = async (plan = null) => {
   try {
     await createEgascene(module);
   } catch (error) {
-    showState('ended', `The program could not start: ${error}`);
+    const serve = location.protocol === 'file:' ? ' Serve the page with tools/serve-web.' : '';
+    showState('ended', `The program could not start: ${error}${serve}`);
     return;
   }
   if (!sessions.begin(module, plan)) {
@@ -328,6 +338,7 @@ const restart = (plan) => {
   }
 };
 const sessions = setUpSessions({ page, run: () => run, restart });
+const pictures = setUpPictures({ page, canvas, run: () => run });
 
 again.addEventListener('click', () => {
   start();

@@ -17,7 +17,9 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "platform/ega_palette.h"
@@ -25,6 +27,7 @@
 #include "platform/host/display.h"
 #include "platform/host/host.h"
 #include "platform/host/pacer.h"
+#include "platform/host/picture.h"
 #include "platform/host/study.h"
 #include "platform/web/browser_keys.h"
 #include "platform/web/study_json.h"
@@ -158,4 +161,35 @@ extern "C" EMSCRIPTEN_KEEPALIVE const std::int16_t *web_tone(int rate) {
   if (rate <= 0 || count > static_cast<int>(std::size(samples))) return nullptr;
   host::tone_samples(samples, count, rate);
   return samples;
+}
+
+// The picture on the canvas as the window's F12 saves it (with `square`, its
+// Shift+F12 picture): the palette indices read back from the canvas's
+// colours, then the picture every display's screenshot makes
+// (platform/host/picture.h). The page writes it as a PNG
+// (web/page-pictures.js). Valid until the next call.
+struct WebPicture {
+  std::int32_t width, height, per_unit_x, per_unit_y;  // the pixel shape, as in pHYs
+  std::uint8_t palette[16][3];
+  std::uint8_t pixels[host::kWidth * host::kAspectHeight];  // one index a byte
+};
+static_assert(offsetof(WebPicture, palette) == 16 && offsetof(WebPicture, pixels) == 64,
+              "the layout web/page-pictures.js reads");
+
+extern "C" EMSCRIPTEN_KEEPALIVE const WebPicture *web_picture(int square) {
+  static std::uint8_t page[host::kPageBytes];
+  static WebPicture picture;
+  for (int i = 0; i < host::kPageBytes; i++) {
+    int index = 0;
+    while (index < 15 && host::kRgbaPalette[index] != host::rgba[i]) index++;
+    page[i] = static_cast<std::uint8_t>(index);
+  }
+  const host::PictureShape shape = host::picture_shape(square != 0);
+  picture.width = shape.width;
+  picture.height = shape.height;
+  picture.per_unit_x = shape.per_unit_x;
+  picture.per_unit_y = shape.per_unit_y;
+  std::memcpy(picture.palette, ega::kPalette, sizeof picture.palette);
+  host::make_picture(page, square != 0, picture.pixels);
+  return &picture;
 }

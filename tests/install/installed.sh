@@ -50,6 +50,11 @@ expect "the installed replay runs from elsewhere" 0 "" ""
 cmp -s "$work/build.jsonl" "$elsewhere/installed.jsonl" && ok "its trace is the build's" ||
   fail "the installed replay's trace differs from the build's"
 rm -f "$elsewhere/installed.jsonl"
+# The video encoder module is found where it is installed.
+run "$bin/egascene-replay" --keys "$script" --video "$elsewhere/installed.webm" --video-size 320x240
+expect "the installed replay writes a video" 0 "" ""
+[ -s "$elsewhere/installed.webm" ] && ok "its video is there" || fail "the installed replay wrote no video"
+rm -f "$elsewhere/installed.webm"
 
 not_found='Graphics Error:Device driver file not found (EGAVGA.BGI)'
 # The current folder first: a bad file here keeps its own error.
