@@ -40,8 +40,8 @@ const DisplayKey kDisplayKeys[] = {
     {"Alt+Insert", "Alt+Insert", "Alt+Insert", "a frame by its number: its digits, then Enter", true},
     {"F11, Alt+Enter", nullptr, nullptr, "full screen and back", false},
     {"F12", nullptr, "F12",
-     "save the visible page as egascene-0001.png: the first free number in the window's folder; the page downloads "
-     "it, numbered from 1", false},
+     "save the visible page as egascene-0001.png: in the window, the first free number in the current folder; the "
+     "page downloads it, numbered from 1", false},
     {"Shift+F12", nullptr, "Shift+F12", "save it with square pixels, 640 x 480, as egascene-square-0001.png", false},
 };
 

@@ -75,6 +75,9 @@ int encode(VideoEncoder *e, const AVFrame *frame, char *why, int room) {
     code = avcodec_receive_packet(e->codec, e->packet);
     if (code == AVERROR(EAGAIN) || code == AVERROR_EOF) return 1;
     if (code < 0) return say(why, room, "cannot encode a frame", code);
+    // Every frame lasts one frame's time; the last one too, so the video's
+    // length is its frames' count over the pace.
+    if (e->packet->duration == 0) e->packet->duration = 1;
     av_packet_rescale_ts(e->packet, e->codec->time_base, e->format->streams[e->stream_index]->time_base);
     e->packet->stream_index = e->stream_index;
     code = av_interleaved_write_frame(e->format, e->packet);

@@ -197,7 +197,7 @@ describe('the page in Chromium', () => {
       });
     });
     const cases = [['F1', true], ['F5', true], ['ArrowUp', true], ['x', true], ['Shift+Digit2', true],
-                   ['F12', false], ['Alt+x', false], ['Control+x', false]];
+                   ['F11', false], ['Alt+x', false], ['Control+x', false]];
     for (const [key] of cases) await page.keyboard.press(key);
     const prevented = await page.evaluate(() => window.prevented);
     assert.deepEqual(prevented, cases.map(([, wanted]) => wanted), cases.map(([key]) => key).join(' '));

@@ -2,7 +2,8 @@
 // buttons) save the very PNG files that the window's F12 and Shift+F12 write
 // for the same picture, which are egascene-replay's --png and --aspect --png;
 // the video button records a video of the picture; opened from a file, the
-// page says how to serve it.
+// page says how to serve it. And the browser plays the replay tool's videos
+// at the program's pace.
 //
 // Settings: see chromium_page.mjs.
 import assert from 'node:assert/strict';
@@ -100,6 +101,39 @@ describe('pictures from the page', () => {
     assert.equal(await page.isDisabled('#record-video'), true);
     assert.equal(await page.textContent('#pictures'),
                  'This browser cannot record a video of the page (it has no media recorder).');
+    await page.close();
+  });
+
+  it("plays the replay tool's videos at the program's pace", async () => {
+    const page = await site.browser.newPage();
+    await page.goto(site.url);
+    const replay = setting('EGASCENE_REPLAY');
+    for (const name of ['run.webm', 'run.mp4']) {
+      execFileSync(replay, ['--keys', 'F6*4 Up*3 F1 wait:52 Left*8 wait:72', '--video', join(work, name)],
+                   { cwd: dirname(replay) });
+      // Each frame the browser presents carries its time in the video: 140
+      // frames over 2 s, each at a whole 70th of a second.
+      const played = await page.evaluate(async (bytes) => {
+        const video = document.createElement('video');
+        video.muted = true;
+        video.src = URL.createObjectURL(new Blob([new Uint8Array(bytes)]));
+        await new Promise((resolve, reject) => { video.onloadedmetadata = resolve; video.onerror = reject; });
+        const times = [];
+        const seen = (now, frame) => {
+          times.push(frame.mediaTime);
+          video.requestVideoFrameCallback(seen);
+        };
+        video.requestVideoFrameCallback(seen);
+        await video.play();
+        await new Promise((resolve) => { video.onended = resolve; });
+        return { duration: video.duration, size: [video.videoWidth, video.videoHeight], times };
+      }, [...readFileSync(join(work, name))]);
+      // WebM may end its length at the last frame's start rather than its end.
+      assert.ok(Math.abs(played.duration - 2) <= 1 / 70 + 0.001, `${name}: ${played.duration} s`);
+      assert.deepEqual(played.size, [1280, 960], name);
+      assert.ok(played.times.length > 10, `${name}: ${played.times.length} frames presented`);
+      for (const t of played.times) assert.ok(Math.abs(t * 70 - Math.round(t * 70)) < 0.07, `${name}: a frame at ${t} s`);
+    }
     await page.close();
   });
 
