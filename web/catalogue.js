@@ -36,6 +36,8 @@ export const PAGE_KEYS = [
   { keys: 'Alt+Home', does: 'frame 0, before the first picture' },
   { keys: 'Alt+End', does: 'the last frame reached' },
   { keys: 'Alt+Insert', does: 'a frame by its number: its digits, then Enter' },
+  { keys: 'F12', does: 'save the visible page as egascene-0001.png: in the window, the first free number in the current folder; the page downloads it, numbered from 1' },
+  { keys: 'Shift+F12', does: 'save it with square pixels, 640 x 480, as egascene-square-0001.png' },
 ];
 
 export const BUFFER_KEYS = 15;
