@@ -16,6 +16,7 @@ struct OptionText {
   const char *alias;  // "-h", or nullptr
   const char *value;  // its value as the help names it ("FILE"); nullptr for none
   const char *help;   // what it does
+  const char *setting = nullptr;  // the EGASCENE_ setting it stands for, or nullptr
 };
 
 template <class Options>

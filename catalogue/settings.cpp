@@ -25,6 +25,8 @@ const Setting kSettings[] = {
      kScale, "is not even or nearest", nullptr},
     {"EGASCENE_RENDER", "window", "auto, gpu or cpu: who stretches the picture", "auto", nullptr, one_word, 0, 0,
      kRender, "is not auto, gpu or cpu", nullptr},
+    {"EGASCENE_FULLSCREEN", "window", "on or off: start full screen, as F11 makes it", "off", nullptr, one_word, 0,
+     0, kOnOff, "is neither on nor off", nullptr},
     {"EGASCENE_FONT", "window", "the TrueType file of the overlay's text",
      "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", "DejaVu Sans Mono", any_text, 0, 0, nullptr, nullptr,
      nullptr},

@@ -234,6 +234,26 @@ TEST(StartUp, InvalidFrameRateIsNamedWithTheRateUsed) {
   }
 }
 
+// An option wins over the setting it stands for: EGASCENE_DISPLAY=window
+// with no desktop, and a pace of 1 frame a second, would not end the script
+// in time.
+TEST(StartUp, OptionsWinOverTheirSettings) {
+  TempDir dir;
+  harness::write_file(dir.file("EGAVGA.BGI"), kGoodDriver);
+  harness::write_file(dir.file("wait.keys"), "wait:30\n");
+  std::vector<std::string> env = environment("window");
+  env.push_back("EGASCENE_FPS=1");
+  auto r = harness::run_process({EGASCENE_BINARY, "--display", "headless", "--fps=0", "--play-then-quit", "wait.keys"},
+                                dir.path(), env);
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0) << r.out;
+  // Without the options the settings hold: no display starts.
+  r = harness::run_process({EGASCENE_BINARY, "--play-then-quit", "wait.keys"}, dir.path(), env);
+  EXPECT_EQ(r.out, "Graphics Error:Graphics hardware not detected\n");
+  EXPECT_EQ(r.status, 1);
+}
+
 TEST(StartUp, GoodDriverFileStartsAndSigtermEndsCleanly) {
   TempDir dir;
   harness::write_file(dir.file("EGAVGA.BGI"), kGoodDriver);

@@ -7,6 +7,9 @@ const Format kFormats[] = {
     {"reference", "docs/reference.md", reference_markdown},
     {"page", "web/catalogue.js", page_module},
     {"page-data", "web/program-data.js", program_data_module},
+    {"man-egascene", "dist/man/egascene.6", man_egascene},
+    {"man-egascene-replay", "dist/man/egascene-replay.6", man_egascene_replay},
+    {"bash-completion", "dist/bash-completion/egascene", bash_completion},
 };
 
 }  // namespace

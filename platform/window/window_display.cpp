@@ -59,6 +59,13 @@ T setting(const char *variable, std::optional<T> (*named)(const char *)) {
   return *named(r.text);
 }
 
+// EGASCENE_FULLSCREEN's two words.
+std::optional<bool> switch_named(const char *text) {
+  if (std::strcmp(text, "on") == 0) return true;
+  if (std::strcmp(text, "off") == 0) return false;
+  return std::nullopt;
+}
+
 constexpr const char *kTitle = "egascene";
 constexpr auto kTitleNotice = std::chrono::seconds(3);
 constexpr auto kUpkeep = std::chrono::seconds(1);
@@ -66,7 +73,8 @@ constexpr int kFrameWaitMs = 250;  // for the window manager to tell its frame
 
 class WindowDisplay final : public Display {
  public:
-  WindowDisplay(int fps, window::Filter filter, window::Wanted wanted) : study_(fps), filter_(filter), wanted_(wanted) {}
+  WindowDisplay(int fps, window::Filter filter, window::Wanted wanted, bool full_at_start)
+      : study_(fps), filter_(filter), wanted_(wanted), full_at_start_(full_at_start) {}
   // The layer closes the display before it lets go of it. Destroyed open,
   // the process is ending (the X library exits when the connection is lost)
   // and SDL must not wait on a connection that may be dead.
@@ -119,6 +127,7 @@ class WindowDisplay final : public Display {
   bool keys_typed_ = false;     // a key for the program since then
   window::Filter filter_;
   window::Wanted wanted_;
+  bool full_at_start_;  // full screen from the first picture on (EGASCENE_FULLSCREEN)
   window::Scaler scaler_;       // the surface path's stretch
   window::GpuStretch gpu_stretch_;  // the GPU's
   bool video_ = false;
@@ -281,6 +290,7 @@ void WindowDisplay::show(const std::uint8_t *pixels) {
     SDL_ShowWindow(window_);
     mapped_ = true;
     redraw_all_ = true;
+    if (full_at_start_) toggle_fullscreen();  // as F11 would, once there is a window to show
   }
   // Only what changed is drawn again: an idle picture costs nothing.
   window::RowRuns rows = have_page_ ? window::changed_rows(pixels, shown_.get()) : window::RowRuns::just({0, kHeight});
@@ -625,7 +635,8 @@ std::unique_ptr<Display> open_window_display(std::string *why) {
   using window::setting;
   return opened(std::make_unique<window::WindowDisplay>(
                     Pacer::fps_from_environment(),
-                    setting("EGASCENE_SCALE", window::filter_named), setting("EGASCENE_RENDER", window::wanted_named)),
+                    setting("EGASCENE_SCALE", window::filter_named), setting("EGASCENE_RENDER", window::wanted_named),
+                    setting("EGASCENE_FULLSCREEN", window::switch_named)),
                 why);
 }
 

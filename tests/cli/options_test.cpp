@@ -3,6 +3,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/egascene/options.h"
@@ -70,6 +71,42 @@ TEST(EgasceneOptions, ValueComesAfterTheNameOrAfterAnEqualsSign) {
     cli::Parsed p = cli::parse_options(table, c.args);
     EXPECT_EQ(p.error, c.error) << c.args[0];
     EXPECT_EQ(taken, c.value) << c.args[0];
+  }
+}
+
+// The options that stand for settings: each keeps the setting and its value,
+// in the order given, once its setting's row takes the value; a value it does
+// not take is the option's error.
+TEST(EgasceneOptions, SettingOptionsKeepTheirSettingOrSayWhatIsWrong) {
+  using Settings = std::vector<std::pair<std::string, std::string>>;
+  const struct {
+    std::vector<std::string> args;
+    Settings settings;
+    const char *error;
+  } cases[] = {
+      {{"--fullscreen"}, {{"EGASCENE_FULLSCREEN", "on"}}, ""},
+      {{"--fullscreen=yes"}, {}, "--fullscreen takes no value"},
+      {{"--scale", "nearest"}, {{"EGASCENE_SCALE", "nearest"}}, ""},
+      {{"--scale=even"}, {{"EGASCENE_SCALE", "even"}}, ""},
+      {{"--scale", "linear"}, {}, "--scale linear is not even or nearest"},
+      {{"--fps", "0"}, {{"EGASCENE_FPS", "0"}}, ""},
+      {{"--fps=1000"}, {{"EGASCENE_FPS", "1000"}}, ""},
+      {{"--fps", "1001"}, {}, "--fps 1001 is not a whole number from 0 to 1000"},
+      {{"--fps", "35fps"}, {}, "--fps 35fps is not a whole number from 0 to 1000"},
+      {{"--fps="}, {}, "--fps needs a value"},
+      {{"--display", "headless"}, {{"EGASCENE_DISPLAY", "headless"}}, ""},
+      {{"--display", "canvas"}, {}, "--display canvas is not a display of this build ("},
+      {{"--fps", "35", "--scale", "nearest", "--fps", "10"},
+       {{"EGASCENE_FPS", "35"}, {"EGASCENE_SCALE", "nearest"}, {"EGASCENE_FPS", "10"}}, ""},  // the last one wins
+  };
+  for (const auto &c : cases) {
+    const std::string what = c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : "");
+    cli::Parsed p = cli::parse_options(c.args);
+    EXPECT_EQ(p.error.substr(0, std::string(c.error).size()), c.error) << what;
+    EXPECT_EQ(p.error.empty(), std::string(c.error).empty()) << what;
+    if (p.error.empty()) {
+      EXPECT_EQ(p.options.settings, c.settings) << what;
+    }
   }
 }
 

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The installation as a user meets it: `cmake --install` into a scratch
 # DESTDIR, then the installed programs run from an unrelated folder, and the
-# installed desktop entry, metainfo and DOS bundle checked by their own rules.
-#   installed.sh BUILD_DIR PREFIX BINDIR DATADIR
+# installed man pages, completion, desktop entry, metainfo and DOS bundle
+# checked by their own rules.
+#   installed.sh BUILD_DIR PREFIX BINDIR DATADIR MANDIR
 set -uo pipefail
-build=$1 prefix=$2 bindir=$3 datadir=$4
+build=$1 prefix=$2 bindir=$3 datadir=$4 mandir=$5
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
@@ -15,6 +16,7 @@ root=$work/root
 DESTDIR=$root cmake --install "$build" >"$work/install.log" 2>&1 || { cat "$work/install.log"; fail "cmake --install"; exit 1; }
 case $bindir in /*) ;; *) bindir=$prefix/$bindir ;; esac
 case $datadir in /*) ;; *) datadir=$prefix/$datadir ;; esac
+case $mandir in /*) ;; *) mandir=$prefix/$mandir ;; esac
 bin=$root$bindir data=$root$datadir/egascene
 for f in "$bin/egascene" "$bin/egascene-replay" "$bin/egascene-dos-replay" "$data/EGAVGA.BGI"; do
   [ -f "$f" ] || fail "not installed: $f"
@@ -72,6 +74,36 @@ for program in egascene egascene-replay; do
     "$program: EGAVGA.BGI is in none of $elsewhere (the current folder), $bin (the program's folder) or $data (its data folder)"
 done
 mv "$work/kept.BGI" "$data/EGAVGA.BGI"
+
+# The man pages as man renders them: no warnings from the formatter.
+for page in egascene egascene-replay; do
+  file=$root$mandir/man6/$page.6
+  [ -f "$file" ] || { fail "no man page $file"; continue; }
+  out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$file" 2>&1 >/dev/null)
+  [ -z "$out" ] && ok "man --warnings -l $page.6" || fail "man --warnings -l $page.6: $out"
+done
+
+# The completion, as bash runs it: options, a setting's values (after the
+# "=" that bash splits a --name=value at, too), files.
+completion=$root$datadir/bash-completion/completions/egascene
+complete_line() {  # the words typed; what the completion offers
+  bash -c '. "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); "_${1//-/_}"; echo "${COMPREPLY[*]}"' _ "$completion" "$@"
+}
+touch "$elsewhere/drive.keys"
+while IFS='|' read -r words want; do
+  read -ra typed <<<"$words"
+  [ "${words: -1}" = " " ] && typed+=("")
+  got=$(complete_line "${typed[@]}" 2>&1)
+  [ "$got" = "$want" ] && ok "completing '$words': $want" || fail "completing '$words' gave '$got', not '$want'"
+done <<'CASES'
+egascene --re|--record
+egascene --scale n|nearest
+egascene --scale = n|nearest
+egascene --display h|headless
+egascene --play-then-quit dr|drive.keys
+egascene-replay --keys-f|--keys-file
+CASES
+[ -f "$root$datadir/bash-completion/completions/egascene-replay" ] || fail "no completion for egascene-replay"
 
 # The desktop entry and the metainfo by their own validators.
 for desktop in "$root$datadir"/applications/*.desktop; do

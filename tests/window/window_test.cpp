@@ -422,6 +422,16 @@ TEST_F(Window, F11WithoutAWindowManagerCoversTheScreenAndComesBack) {
   expect_ends_cleanly();
 }
 
+// Asked to start full screen with no window manager, the window covers the
+// screen from the first picture, as F11 would make it.
+TEST_F(Window, StartsCoveringTheScreenWhenAskedWithoutAWindowManager) {
+  start({"EGASCENE_FULLSCREEN=on"});
+  EXPECT_EQ(wait_for_geometry(screen, id, {0, 0, 1280, 1024}), "");
+  EXPECT_EQ(wait_for_area(1280, 1024, 0, 32, 1280, 960, scene_at_rest()), "") << "full screen";
+  ending_key("Escape");
+  expect_ends_cleanly();
+}
+
 struct Desktop {
   int w, h;      // the screen
   int pw, ph;    // the first window: whole steps that fit with the frame
@@ -557,6 +567,18 @@ TEST_P(WindowOverlay, InFullScreenThePanelTakesItsRoomInside) {
 
 INSTANTIATE_TEST_SUITE_P(Desktops, WindowOverlay, testing::Bool(),
                          [](const auto &info) { return std::string(info.param ? "WithOpenbox" : "Bare"); });
+
+// Started full screen, as F11 would make it; F11 brings the window back.
+TEST_F(WindowManaged, StartsFullScreenWhenAskedAndF11LeavesIt) {
+  Process manager("/usr/bin/openbox", dir.path(), xtest::desktop_env({screen.env()}));
+  ASSERT_TRUE(wait_for_window_manager());
+  start({"EGASCENE_FULLSCREEN=on"});
+  EXPECT_EQ(wait_for_area(1600, 1080, 80, 0, 1440, 1080, scene_at_rest()), "") << "full screen from the first picture";
+  key("F11");
+  EXPECT_EQ(wait_for_area(1280, 960, 0, 0, 1280, 960, scene_at_rest()), "") << "the window of a plain start";
+  ending_key("Escape");
+  expect_ends_cleanly();
+}
 
 // A start-up error ends before the first page: the window never appears.
 TEST(WindowStartUp, ErrorShowsNoWindow) {

@@ -59,6 +59,8 @@ int start_up(int argc, char **argv) {
     std::puts("egascene " EGASCENE_VERSION);
     return 0;
   }
+  // The option wins over its setting: it is the setting from here on.
+  for (const auto &[name, value] : parsed.options.settings) setenv(name.c_str(), value.c_str(), 1);
   if (int status = start_session(parsed.options)) return status;
   return -1;
 }

@@ -23,7 +23,36 @@ std::string take_play(Options *o, const char *name, const std::string &value, bo
   return take_file(&o->play, name, value);
 }
 
-const std::array<Option, 6> kOptions{{
+// An option that stands for a setting: its value judged by the setting's
+// row, and kept to be set as the setting, over the environment's.
+template <const char *kOption, const char *kSetting>
+std::string take_setting(Options *o, const std::string &value) {
+  const catalogue::Setting &row = catalogue::setting(kSetting);
+  long number = 0;
+  if (value.empty()) return std::string(kOption) + " needs a value";
+  if (!row.parse(row, value.c_str(), &number)) return std::string(kOption) + " " + value + " " + row.complaint;
+  o->settings.emplace_back(kSetting, value);
+  return std::string();
+}
+
+// --display names a display of this build: the setting itself takes any
+// name, and says at start that it knows none.
+std::string take_display(Options *o, const std::string &value) {
+  std::string names;
+  for (const host::Backend &b : host::backends()) {
+    if (value == b.name) {
+      o->settings.emplace_back("EGASCENE_DISPLAY", value);
+      return std::string();
+    }
+    names += std::string(names.empty() ? "" : ", ") + b.name;
+  }
+  return "--display " + value + " is not a display of this build (" + names + ")";
+}
+
+constexpr char kFps[] = "--fps", kFpsSetting[] = "EGASCENE_FPS";
+constexpr char kScale[] = "--scale", kScaleSetting[] = "EGASCENE_SCALE";
+
+const std::array<Option, 10> kOptions{{
     {{"--help", "-h", nullptr, "print this text and end"},
      [](Options *o, const std::string &) {
        o->help = true;
@@ -42,6 +71,18 @@ const std::array<Option, 6> kOptions{{
      [](Options *o, const std::string &v) { return take_play(o, "--play-then-quit", v, true); }},
     {{"--trace", nullptr, "FILE", "write the state of every frame to FILE (JSON Lines)"},
      [](Options *o, const std::string &v) { return take_file(&o->trace, "--trace", v); }},
+    {{"--display", nullptr, "window|terminal|headless", "show the picture there (a display of this build)",
+      "EGASCENE_DISPLAY"},
+     take_display},
+    {{"--fullscreen", nullptr, nullptr, "start full screen, in the window", "EGASCENE_FULLSCREEN"},
+     [](Options *o, const std::string &) {
+       o->settings.emplace_back("EGASCENE_FULLSCREEN", "on");
+       return std::string();
+     }},
+    {{"--scale", nullptr, "even|nearest", "how the window scales the picture", kScaleSetting},
+     take_setting<kScale, kScaleSetting>},
+    {{"--fps", nullptr, "N", "frames per second, 0 to 1000; 0: as fast as it draws", kFpsSetting},
+     take_setting<kFps, kFpsSetting>},
 }};
 
 // The settings that name the options' files.

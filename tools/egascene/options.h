@@ -6,6 +6,7 @@
 
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "catalogue/options.h"
@@ -25,6 +26,9 @@ struct Options {
   FileSetting trace;     // --trace FILE
   FileSetting play;      // --play FILE or --play-then-quit FILE
   bool then_quit = false;
+  // What the options that stand for settings (--fps: EGASCENE_FPS) gave, in
+  // their order: set over the environment's before anything reads them.
+  std::vector<std::pair<std::string, std::string>> settings;
 };
 
 using Option = catalogue::Option<Options>;
