@@ -168,7 +168,8 @@ std::string help_text() {
   out +=
       "A small real-time 3D scene in the 640 x 350, 16-colour, two-page EGA mode: a\n"
       "panel, two stacked boxes and a box you steer. It reads its driver file,\n"
-      "EGAVGA.BGI, from the current directory: start it where that file lies.\n"
+      "EGAVGA.BGI, from the current folder, else from its own folder, else from\n"
+      "../share/egascene there.\n"
       "When no display can start, or the driver file is missing or bad, it prints\n"
       "one line, Graphics Error:..., on standard output and ends with status 1;\n"
       "standard error says why no display started. Esc ends it with status 0.\n\n";
