@@ -168,22 +168,51 @@ TEST(TerminalFaults, TerminalClosedUnderTheProgramEndsIt) {
   }
 }
 
+// The lines of the trace t.jsonl in its temporary in `dir` while the run
+// goes; -1 before it is made.
+long trace_lines_on_disk(const std::string &dir) {
+  for (const auto &e : std::filesystem::directory_iterator(dir)) {
+    if (e.path().filename().string().rfind(".t.jsonl.", 0) == 0) {
+      const std::string text = harness::read_file(e.path().string());
+      return static_cast<long>(std::count(text.begin(), text.end(), '\n'));
+    }
+  }
+  return -1L;
+}
+
+// More than the read buffer holds arriving at once (a held key over a slow
+// link): a key cut at the buffer's end is read whole. 255 bytes that make
+// no key, then Up: its Esc, the buffer's last byte, is no Esc key that ends
+// the run, and Up speeds the cursor (the still picture moves).
+TEST(TerminalFaults, AKeyAcrossTheReadBufferIsReadWhole) {
+  OnTerminal t(80, 24, "70", {EGASCENE_BINARY, "--record", "r.keys", "--trace", "t.jsonl"});
+  ASSERT_TRUE(t.program->wait_for_output(kEnterScreen, 10));
+  // Until the trace's flush after its first second: the picture is still.
+  for (int i = 0; i < 5000 && trace_lines_on_disk(t.dir.path()) < 2; i++) sleep_ms(1);
+  ASSERT_GE(trace_lines_on_disk(t.dir.path()), 2);
+  std::string burst;
+  for (int i = 0; i < 127; i++) burst += "\xc3\xa9";  // e-acute: no key of a US keyboard
+  burst += "\x80";                                     // a stray byte: no key either
+  ASSERT_EQ(burst.size(), 255u);
+  burst += "\x1b[A";
+  const std::size_t still = t.program->output_size();
+  EXPECT_EQ(t.program->type(burst, 5), burst.size());
+  EXPECT_TRUE(t.program->wait_for_output_beyond(still + 1000, 10)) << "Up did not move the cursor";
+  ASSERT_TRUE(t.program->running()) << "the run ended: a cut Up read as Esc";
+  t.program->send(SIGTERM);
+  expect_given_back(*t.program, t.program->wait(10), "after the burst");
+  const std::string recording = harness::read_file(t.dir.file("r.keys"));
+  EXPECT_NE(recording.find("Up"), std::string::npos) << recording;
+  EXPECT_EQ(recording.find("Esc"), std::string::npos) << recording;
+}
+
 // A frame held (a pause, a step) flushes the trace to its file at once: a
 // run left paused for hours, then lost, loses nothing it drew. Each step
 // adds its frame's line to the file while the run is held again.
 TEST(TerminalFaults, AHeldFrameHasItsTraceOnDisk) {
   OnTerminal t(80, 24, "70", {EGASCENE_BINARY, "--trace", "t.jsonl"});
   ASSERT_TRUE(t.program->wait_for_output(kEnterScreen, 10));
-  auto lines_on_disk = [&] {
-    for (const auto &e : std::filesystem::directory_iterator(t.dir.path())) {
-      const std::string name = e.path().filename().string();
-      if (name.rfind(".t.jsonl.", 0) == 0) {
-        const std::string text = harness::read_file(e.path().string());
-        return static_cast<long>(std::count(text.begin(), text.end(), '\n'));
-      }
-    }
-    return -1L;
-  };
+  auto lines_on_disk = [&] { return trace_lines_on_disk(t.dir.path()); };
   auto wait_for_lines = [&](auto done) {
     for (int i = 0; i < 5000 && !done(lines_on_disk()); i++) sleep_ms(1);
     return lines_on_disk();
