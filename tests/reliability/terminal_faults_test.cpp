@@ -63,14 +63,12 @@ TEST(TerminalFaults, SizeChangingAtRandomMomentsKeepsDrawing) {
   for (const char *fps : {"70", "0"}) {
     OnTerminal t(80, 24, fps);
     ASSERT_TRUE(t.program->wait_for_output(kEnterScreen, 10)) << "the picture never started";
-    int changes = 0;
-    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2); std::chrono::steady_clock::now() < end;) {
+    // A number of changes, not a time: a loaded machine oversleeps the gaps.
+    for (int changes = 0; changes < 130; changes++) {
       const auto &s = sizes[rng() % std::size(sizes)];
       t.program->resize(s[0], s[1]);
-      changes++;
       sleep_ms(static_cast<double>(rng() % 30));
     }
-    EXPECT_GT(changes, 100);
     EXPECT_TRUE(t.program->running()) << "fps " << fps;
     t.program->send(SIGTERM);
     expect_given_back(*t.program, t.program->wait(10), std::string("size changes, fps ") + fps);
