@@ -70,8 +70,10 @@ bool LiveSession::may_draw_on(int picture_descriptor, std::string *refusal) cons
 // A frame of the history run again has its line already: only its length
 // is counted, for a branch to cut the trace there.
 void LiveSession::on_show(int page, bool flip) {
-  if (flip && log_ && graph::flips() == 1) {
+  // Once: a move back through the history shows the first frame again.
+  if (flip && log_ && graph::flips() == 1 && !recording_.is_open()) {
     std::string error;
+    recording_written_ = 0;
     if (!recording_.open(setup_.record.path, &error)) recording_.abandon();
   }
   if (flip && !setup_.trace.path.empty() && trace_error_.empty() && graph::flips() <= frontier()) {
