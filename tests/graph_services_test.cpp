@@ -2,6 +2,7 @@
 // a page flip, which arguments are refused and how, where drawing lands.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -116,6 +117,39 @@ TEST(Drawing, LandsOnTheActivePageAndClearingClearsOnlyIt) {
   cleardevice();
   EXPECT_EQ(pixel(1, 320, 10), 0);
   EXPECT_EQ(pixel(0, 320, 30), 2);
+}
+
+// A display that keeps what it shows compares only the rows drawn or
+// cleared since it last asked: those are exactly the rows with ink here, on
+// the page drawn on, and nothing is told twice.
+TEST(Drawing, TheRowsDrawnOrClearedOnEachPageAreTold) {
+  harness::GraphicsSession graphics;
+  std::uint8_t rows[2][host::kHeight];
+  setactivepage(1);
+  setvisualpage(0);
+  cleardevice();
+  host::take_touched_rows(rows);
+  setcolor(2);
+  line(10, 40, 300, 60);
+  const int16_t quad[] = {100, 100, 200, 100, 200, 120, 100, 120};
+  fillpoly(4, quad);
+  host::take_touched_rows(rows);
+  for (int y = 0; y < host::kHeight; y++) {
+    bool ink = false;
+    for (int x = 0; x < 640; x++) ink |= pixel(1, x, y) != 0;
+    EXPECT_EQ(rows[1][y] != 0, ink) << "row " << y;
+    EXPECT_EQ(rows[0][y], 0) << "row " << y;
+  }
+  host::take_touched_rows(rows);
+  for (int y = 0; y < host::kHeight; y++) EXPECT_EQ(rows[1][y], 0) << "told again: row " << y;
+  // Clearing tells at least the rows it cleared ink from.
+  setactivepage(0);
+  line(0, 200, 639, 210);
+  host::take_touched_rows(rows);
+  cleardevice();
+  host::take_touched_rows(rows);
+  for (int y = 200; y <= 210; y++) EXPECT_EQ(rows[0][y], 1) << "cleared: row " << y;
+  for (int y = 0; y < host::kHeight; y++) EXPECT_EQ(rows[1][y], 0) << "row " << y;
 }
 
 TEST(Drawing, NothingBeforeGraphicsStartOrAfterTheTextModeIsBack) {

@@ -14,6 +14,11 @@ void use_display(std::unique_ptr<Display> display);
 
 const std::uint8_t *page_pixels(int page);
 
+// The rows drawn or cleared on each page since the last call, 1 a row
+// (page 0's, then page 1's), and forgotten then: a display that keeps a copy
+// of what it shows need compare no other row of a page with it.
+void take_touched_rows(std::uint8_t (*rows)[kHeight]);
+
 // Types a key word into the buffer; false when the buffer was full and the
 // key is dropped, as on a PC. The displays type what the user types here.
 bool type_key(std::uint16_t word);

@@ -16,6 +16,7 @@ namespace host {
 namespace {
 
 alignas(64) std::uint8_t pages[2][kPageBytes];
+std::uint8_t touched[2][kHeight];  // rows drawn or cleared since take_touched_rows
 std::unique_ptr<Display> display;
 std::unique_ptr<Display> forced;
 
@@ -70,8 +71,10 @@ inline void fill_run(std::uint8_t *first, std::uint8_t colour, std::size_t count
 struct Pages {
   struct Sink {
     std::uint8_t *page;
+    std::uint8_t *rows;  // the page's touched rows
     std::uint8_t colour;
     void span(int y, int x0, int x1) const {
+      rows[y] = 1;
       std::uint8_t *first = page + y * kWidth + x0;
       if (x0 == x1) {  // the steep lines of outlines: one pixel a row
         *first = colour;
@@ -80,13 +83,18 @@ struct Pages {
       }
     }
   };
-  static Sink sink(int page, std::uint8_t colour) { return Sink{pages[page], colour}; }
+  static Sink sink(int page, std::uint8_t colour) { return Sink{pages[page], touched[page], colour}; }
 };
 
 }  // namespace
 
 void use_display(std::unique_ptr<Display> d) { forced = std::move(d); }
 const std::uint8_t *page_pixels(int page) { return pages[page & 1]; }
+
+void take_touched_rows(std::uint8_t (*rows)[kHeight]) {
+  std::memcpy(rows, touched, sizeof touched);
+  std::memset(touched, 0, sizeof touched);
+}
 
 void poll_display() {
   if (display) display->poll();
@@ -125,6 +133,7 @@ void graph::surface::leave() {
 }
 
 void graph::surface::clear(int page, int y_first, int y_last, int x_first, int x_last) {
+  std::memset(touched[page] + y_first, 1, static_cast<std::size_t>(y_last - y_first + 1));
   std::uint8_t *row = pages[page] + y_first * kWidth;
   std::size_t rows = static_cast<std::size_t>(y_last - y_first + 1);
   if (x_first == 0 && x_last == kWidth - 1) {  // whole rows are one block
@@ -137,6 +146,7 @@ void graph::surface::clear(int page, int y_first, int y_last, int x_first, int x
 void graph::surface::clear_rows(int page, int y_first, int y_last, const int16_t *first, const int16_t *last) {
   for (int y = y_first; y <= y_last; y++) {
     if (first[y] > last[y]) continue;
+    touched[page][y] = 1;
     fill_run(pages[page] + y * kWidth + first[y], 0, static_cast<std::size_t>(last[y] - first[y] + 1));
   }
 }

@@ -42,10 +42,10 @@ RowRuns RowRuns::just(RowSpan rows) {
   return r;
 }
 
-RowRuns changed_rows(const std::uint8_t *a, const std::uint8_t *b) {
+RowRuns changed_rows(const std::uint8_t *a, const std::uint8_t *b, const std::uint8_t *compared) {
   RowRuns r;
   for (int y = 0; y < kHeight; y++) {
-    if (std::memcmp(a + y * kWidth, b + y * kWidth, kWidth) == 0) continue;
+    if ((compared && !compared[y]) || std::memcmp(a + y * kWidth, b + y * kWidth, kWidth) == 0) continue;
     RowSpan *last = r.count ? &r.runs[r.count - 1] : nullptr;
     if (last && (y - last->end < RowRuns::kJoin || r.count == RowRuns::kMax)) {
       last->end = y + 1;

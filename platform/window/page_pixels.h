@@ -46,7 +46,9 @@ struct RowRuns {
   RowSpan span() const { return count ? RowSpan{runs[0].first, runs[count - 1].end} : RowSpan{}; }
   static RowRuns just(RowSpan rows);
 };
-RowRuns changed_rows(const std::uint8_t *a, const std::uint8_t *b);
+// Only the rows whose `compared` is not 0 are compared, when given: the
+// others are known to be equal.
+RowRuns changed_rows(const std::uint8_t *a, const std::uint8_t *b, const std::uint8_t *compared = nullptr);
 
 // Page rows `rows` 1:1; `out` is the output of the first of them, rows
 // `out_pitch` pixels apart.

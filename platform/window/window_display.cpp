@@ -135,6 +135,10 @@ class WindowDisplay final : public Display {
   SDL_Renderer *renderer_ = nullptr;  // null: the window surface is drawn here
   SDL_Texture *texture_ = nullptr;
   std::unique_ptr<std::uint8_t[]> shown_;    // the page on the screen
+  // By page: the rows that may differ from shown_; every other row of the
+  // page is known to be equal to it. Drawing marks rows (take_touched_rows),
+  // and a row that changes on the screen marks the other page's.
+  std::uint8_t unsure_[2][kHeight] = {};
   std::unique_ptr<std::uint8_t[]> picture_;  // a screenshot before it is written
   Pacer::Clock::time_point title_until_{};   // when the title tells of a screenshot: until then
   bool title_changed_ = false;
@@ -292,8 +296,21 @@ void WindowDisplay::show(const std::uint8_t *pixels) {
     redraw_all_ = true;
     if (full_at_start_) toggle_fullscreen();  // as F11 would, once there is a window to show
   }
-  // Only what changed is drawn again: an idle picture costs nothing.
-  window::RowRuns rows = have_page_ ? window::changed_rows(pixels, shown_.get()) : window::RowRuns::just({0, kHeight});
+  // Only what changed is drawn again: an idle picture costs nothing, and
+  // only the rows drawn or cleared since are compared.
+  std::uint8_t touched[2][kHeight];
+  host::take_touched_rows(touched);
+  for (int p = 0; p < 2; p++)
+    for (int y = 0; y < kHeight; y++) unsure_[p][y] |= touched[p][y];
+  const int page = pixels == host::page_pixels(0) ? 0 : pixels == host::page_pixels(1) ? 1 : -1;
+  window::RowRuns rows = !have_page_ ? window::RowRuns::just({0, kHeight})
+                                     : window::changed_rows(pixels, shown_.get(), page >= 0 ? unsure_[page] : nullptr);
+  if (!have_page_ || page < 0) std::memset(unsure_, 1, sizeof unsure_);  // nothing known of the pages
+  if (page >= 0) {
+    std::memset(unsure_[page], 0, kHeight);
+    for (int i = 0; i < rows.count; i++)
+      std::memset(unsure_[1 - page] + rows.runs[i].first, 1, static_cast<std::size_t>(rows.runs[i].end - rows.runs[i].first));
+  }
   for (int i = 0; i < rows.count; i++) {
     const window::RowSpan &run = rows.runs[i];
     std::memcpy(shown_.get() + run.first * kWidth, pixels + run.first * kWidth,

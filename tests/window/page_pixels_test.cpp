@@ -331,6 +331,16 @@ TEST(ChangedRows, RunsOfDifferingRows) {
   ASSERT_EQ(many.size(), static_cast<std::size_t>(window::RowRuns::kMax));
   EXPECT_EQ(many[0], std::make_pair(0, 1));
   EXPECT_EQ(many.back(), std::make_pair(150, 191));
+  // Only the rows it is told may differ are compared.
+  b = a;
+  change(5);
+  change(200);
+  std::vector<std::uint8_t> compared(kHeight, 0);
+  compared[200] = compared[201] = 1;
+  window::RowRuns told = window::changed_rows(a.data(), b.data(), compared.data());
+  ASSERT_EQ(told.count, 1);
+  EXPECT_EQ(told.runs[0].first, 200);
+  EXPECT_EQ(told.runs[0].end, 201);
 }
 
 struct Fit {
