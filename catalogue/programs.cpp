@@ -43,6 +43,9 @@ const Limit kLimits[] = {
     {"group", "keys in one group of a key script", 1000, "only the first 15 reach the buffer"},
     {"frames", "frames of a key script, and --frames", 1'000'000'000, nullptr},
     {"sequence-number", "a number in a key sequence the terminal sends", 9999, "a longer one drops its sequence"},
+    {"history-interval", "frames between two snapshots of the run's history", 64, "any frame is reached from the one before it"},
+    {"history-snapshots", "snapshots the run's history holds", 20'000, "past them the older half keeps every other one"},
+    {"history-keys", "keys the run's history holds", 1 << 20, "past them the history stops growing"},
 };
 
 }  // namespace

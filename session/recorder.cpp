@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/graphics/hooks.h"
 #include "platform/posix/png_writer.h"
 #include "session/outputs.h"
 #include "session/recorded_pace.h"
@@ -33,7 +34,9 @@ bool Recorder::open_outputs(std::string *error) {
   return true;
 }
 
-void Recorder::on_fill(const std::int16_t *pts, int n, int fill, int outline) { trace_.add_fill(pts, n, fill, outline); }
+void Recorder::on_fill(const std::int16_t *pts, int n, int fill, int outline) {
+  if (flips_ >= options_.from) trace_.add_fill(pts, n, fill, outline);
+}
 
 // The page is copied only for outputs that want every picture; for --png
 // alone, once at the end (or before the page can be drawn over).
@@ -69,8 +72,12 @@ void Recorder::on_show(int page, bool flip) {
   std::string error;
   const std::int64_t done = flips_++;
   if (done == 0 && !open_outputs(&error)) fail(error);
-  if (!trace_.write_frame(done, false, &error)) fail(error);
-  if (done > 0 && !take_picture(page, done, &error)) fail(error);
+  // Before --from the frames are computed, not drawn: every frame clears the
+  // page it draws on, so drawing from the frame before `from` leaves both
+  // pages exactly as a run drawn throughout.
+  graph::set_painting(flips_ >= options_.from - 1);
+  if (done >= options_.from && !trace_.write_frame(done, false, &error)) fail(error);
+  if (done > 0 && done >= options_.from && !take_picture(page, done, &error)) fail(error);
   progress_.update(done, frames_);
   if (done == frames_) finish();
   const Step &keys = keys_.next();
@@ -81,7 +88,7 @@ void Recorder::on_show(int page, bool flip) {
 void Recorder::on_close() {
   if (host::quit_requested()) interrupted();
   std::string error;
-  if (!trace_.write_frame(flips_, true, &error)) fail(error);
+  if (flips_ >= options_.from && !trace_.write_frame(flips_, true, &error)) fail(error);
   finish();
 }
 

@@ -14,6 +14,7 @@ struct Options {
   std::optional<std::string> keys;       // --keys SCRIPT
   std::optional<std::string> keys_file;  // --keys-file FILE
   std::optional<std::int64_t> frames;    // --frames N
+  std::int64_t from = 0;                 // --from N: the trace and pictures from frame N
   std::string trace;                     // --trace FILE, "-" for standard output
   std::string png, pngs_dir, gif;        // --png FILE, --pngs DIR, --gif FILE
   bool aspect = false;                   // --aspect

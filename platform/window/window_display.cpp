@@ -18,6 +18,7 @@
 #include "platform/host/host.h"
 #include "platform/host/pacer.h"
 #include "platform/host/picture.h"
+#include "platform/host/travel.h"
 #include "platform/posix/png_writer.h"
 #include "platform/window/desktop.h"
 #include "platform/window/event_wait.h"
@@ -327,9 +328,11 @@ void WindowDisplay::show(const std::uint8_t *pixels) {
   study_.study().frame_begins();
 }
 
+// Events after a move wait for the page the move leads to (a screenshot
+// asked with it is of that page).
 void WindowDisplay::pump() {
   SDL_Event e;
-  while (SDL_PollEvent(&e)) handle(e);
+  while (!host::move_asked() && SDL_PollEvent(&e)) handle(e);
   last_pump_ = Pacer::Clock::now();
 }
 
@@ -351,7 +354,7 @@ void WindowDisplay::wait_for_next_frame() {
   constexpr auto kHeldWake = milliseconds(500);
   bool input = false;
   for (;;) {
-    if (quit_requested()) return;
+    if (quit_requested() || host::move_asked()) return;
     if (pump_due(input)) pump();
     // Between two frames the world is still: the overlay may show it. A
     // study key shows at once; the program's keys, which come as fast as a

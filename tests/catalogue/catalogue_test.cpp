@@ -23,6 +23,7 @@
 #include "tools/catalogue/rows.h"
 #include "tools/egascene/options.h"
 #include "session/key_script.h"
+#include "session/key_session.h"
 #include "tools/replay/options.h"
 #include "world/world.h"
 
@@ -179,6 +180,9 @@ TEST(CatalogueLimits, RowsAreTheLimitsTheCodeHolds) {
   EXPECT_EQ(catalogue::limit("fps"), catalogue::setting("EGASCENE_FPS").high);
   EXPECT_EQ(catalogue::limit("fps"), host::PaceLadder::kMaxFps);
   EXPECT_EQ(catalogue::limit("sequence-number"), terminal::kMaxSequenceNumber);
+  EXPECT_EQ(catalogue::limit("history-interval"), session::kHistoryInterval);
+  EXPECT_EQ(catalogue::limit("history-snapshots"), static_cast<long long>(session::kHistorySnapshots));
+  EXPECT_EQ(catalogue::limit("history-keys"), static_cast<long long>(session::kHistoryKeys));
 }
 
 // Every display of the build has its row, which gives the help its words.

@@ -168,6 +168,32 @@ TEST(ReplayFrames, RunsExactlyTheFramesAsked) {
   EXPECT_EQ(f32(read_trace(dir.file("t.jsonl")).back()["time"]), static_cast<float>(0.0f + 0.1));
 }
 
+// --from N writes what the whole run writes from frame N on, byte for
+// byte: the frames before run undrawn, the last two drawn again from black.
+TEST(ReplayFrames, FromFrameNWritesTheWholeRunsLinesAndPicturesFromThere) {
+  const std::string script = "Up*5 wait:30 Left*10 F1*3 {F3 F5} wait:60 Right*4 Esc";
+  TempDir whole;
+  ASSERT_EQ(run_replay({"--keys", script, "--trace", whole.file("t.jsonl"), "--pngs", whole.file("p")}).status, 0);
+  const std::vector<std::string> all = lines_of(harness::read_file(whole.file("t.jsonl")));
+  const std::size_t last = all.size() - 1;  // the Esc frame: its line, no picture
+  for (std::size_t from : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{47}, last - 1, last}) {
+    TempDir dir;
+    const harness::ProcessResult r = run_replay(
+        {"--keys", script, "--from", std::to_string(from), "--trace", dir.file("t.jsonl"), "--pngs", dir.file("p")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(lines_of(harness::read_file(dir.file("t.jsonl"))),
+              std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(from), all.end()))
+        << "from " << from;
+    const std::vector<std::string> pictures = files_in(dir.file("p"));
+    EXPECT_EQ(pictures.size(), last - std::max<std::size_t>(from, 1)) << "from " << from;
+    for (const std::string &name : pictures)
+      EXPECT_EQ(harness::read_file(dir.file("p/" + name)), harness::read_file(whole.file("p/" + name))) << name;
+  }
+  const harness::ProcessResult past = run_replay({"--keys", "Up*3", "--from", "4"});
+  EXPECT_EQ(past.status, 2);
+  EXPECT_EQ(past.err, "egascene-replay: --from 4 is past the run's last frame, 3 (see egascene-replay --help)\n");
+}
+
 TEST(ReplayFrames, EscEndsTheRunWithQuitAndNoNewPicture) {
   for (const char *frames : {"", "10"}) {
     TempDir dir;

@@ -158,4 +158,67 @@ TEST_F(WindowSession, EscEndsARunWhileAScriptPlays) {
   EXPECT_EQ(replayed_trace({"--keys-file", dir.file("long.keys"), "--frames", std::to_string(frames)}), live);
 }
 
+// The history's keys reach their moves: a drive of 2,000 frames started
+// held at its end (--seek), screenshots after moves back that are the
+// replay's pictures of those frames, a branch by a program key, Esc; the
+// recording replays to the live trace, which holds the final timeline.
+TEST_F(WindowSession, MovesThroughTheHistoryShowItsFramesAndABranchRecordsTheFinalTimeline) {
+  const std::string script = "Up*5 wait:400 Left*10 wait:600 F1*5 wait:300 Right*3 wait:677\n";  // 2,000 frames
+  harness::write_file(dir.file("drive.keys"), script);
+  const std::string record = dir.file("run.keys"), trace = dir.file("live.jsonl"), run = dir.file("run.sh");
+  harness::write_file(run, std::string("#!/bin/sh\nexec ") + EGASCENE_BINARY + " --play " + dir.file("drive.keys") +
+                               " --seek 2000 --record " + record + " --trace " + trace + "\n");
+  fs::permissions(run, fs::perms::owner_all);
+  std::vector<std::string> env = {screen.env(), "EGASCENE_FPS=70"};
+  program = std::make_unique<xtest::Process>(run, dir.path(), xtest::desktop_env(env));
+  id = xtest::find_window(screen, "egascene");
+  ASSERT_FALSE(id.empty()) << "no window; the program wrote: " << program->output() << program->errors();
+
+  // Each screenshot against the replay's picture of its frame.
+  int shots = 0;
+  auto shows_frame = [&](const std::vector<std::string> &moves, int frame) {
+    std::vector<std::string> typed = moves;
+    typed.push_back("F12");
+    keys(typed);
+    char name[32];
+    std::snprintf(name, sizeof name, "egascene-%04d.png", ++shots);
+    ASSERT_TRUE(xtest::wait_for_file(dir.file(name))) << name;
+    const std::string expected = dir.file("frame.png");
+    const harness::ProcessResult r = replay_test::run_replay({"--keys-file", dir.file("drive.keys"), "--from",
+                                                              std::to_string(frame), "--frames", std::to_string(frame),
+                                                              "--png", expected});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(xtest::read_png(dir.file(name)).indices == xtest::read_png(expected).indices) << "frame " << frame;
+  };
+  // Held at the drive's last frame once it has run there unseen.
+  const std::string last = dir.file("last.png");
+  ASSERT_EQ(replay_test::run_replay({"--keys-file", dir.file("drive.keys"), "--png", last}).status, 0);
+  std::string why;
+  ASSERT_TRUE(shows(xtest::read_png(last).indices, &why)) << why;
+  shows_frame({}, 2000);
+  shows_frame({"alt+Prior"}, 1930);
+  shows_frame({"alt+Left", "alt+Left", "alt+Left"}, 1927);
+  shows_frame({"alt+Insert", "1", "8", "0", "0", "Return"}, 1800);
+  shows_frame({"alt+Home", "alt+Next"}, 70);
+  shows_frame({"alt+End", "alt+Prior", "alt+Right"}, 1931);
+  shows_frame({"alt+Insert", "1", "9", "0", "0", "Return"}, 1900);
+
+  // A program key ends the pause and is swallowed: the run goes on from 1900.
+  keys({"Down"});
+  pause(300);
+  keys({"Left", "Left"});
+  pause(300);
+  end_with_esc();
+  const std::string live = read_file(trace), recording = read_file(record);
+  ASSERT_NE(live.find("\"quit\": true"), std::string::npos);
+  EXPECT_EQ(replayed_trace({"--keys-file", record}), live) << recording;
+  // The frames up to the branch are the drive's; none after it is.
+  const std::vector<std::string> lines = replay_test::lines_of(live);
+  const std::vector<std::string> drive =
+      replay_test::lines_of(replayed_trace({"--keys-file", dir.file("drive.keys")}));
+  ASSERT_GT(lines.size(), 1902u);
+  EXPECT_TRUE(std::equal(lines.begin(), lines.begin() + 1901, drive.begin()));
+  EXPECT_LT(lines.size(), 2001u) << "a frame of the abandoned timeline remains";
+}
+
 }  // namespace

@@ -33,6 +33,8 @@ int start_session(const cli::Options &options) {
   setup.play = {files.play.path, files.play.from};
   setup.then_quit = files.then_quit;
   setup.fps = host::Pacer::fps_from_environment();
+  setup.seek = files.seek;
+  if (error.empty() && files.seek >= 0 && files.play.path.empty()) error = "--seek needs a script to play (--play FILE)";
   int status = error.empty() ? live.prepare(setup, &error) : 2;
   if (status != 0) {
     std::fprintf(stderr, "egascene: %s\n", error.c_str());

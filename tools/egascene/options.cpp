@@ -52,7 +52,20 @@ std::string take_display(Options *o, const std::string &value) {
 constexpr char kFps[] = "--fps", kFpsSetting[] = "EGASCENE_FPS";
 constexpr char kScale[] = "--scale", kScaleSetting[] = "EGASCENE_SCALE";
 
-const std::array<Option, 10> kOptions{{
+// A frame number: 0 to the longest key script.
+std::string take_frame(long long *frame, const char *name, const std::string &value) {
+  long long n = 0;
+  bool digits = !value.empty() && value.size() <= 10;
+  for (char c : value) digits = digits && c >= '0' && c <= '9';
+  if (digits)
+    for (char c : value) n = n * 10 + (c - '0');
+  if (!digits || n > 1'000'000'000)
+    return std::string(name) + " needs a whole number from 0 to 1000000000, not '" + value + "'";
+  *frame = n;
+  return std::string();
+}
+
+const std::array<Option, 11> kOptions{{
     {{"--help", "-h", nullptr, "print this text and end"},
      [](Options *o, const std::string &) {
        o->help = true;
@@ -83,6 +96,8 @@ const std::array<Option, 10> kOptions{{
      take_setting<kScale, kScaleSetting>},
     {{"--fps", nullptr, "N", "frames per second, 0 to 1000; 0: as fast as it draws", kFpsSetting},
      take_setting<kFps, kFpsSetting>},
+    {{"--seek", nullptr, "N", "with --play: start held at frame N of the script, reached without drawing"},
+     [](Options *o, const std::string &v) { return take_frame(&o->seek, "--seek", v); }},
 }};
 
 // The settings that name the options' files.

@@ -29,6 +29,7 @@ struct Options {
   // What the options that stand for settings (--fps: EGASCENE_FPS) gave, in
   // their order: set over the environment's before anything reads them.
   std::vector<std::pair<std::string, std::string>> settings;
+  long long seek = -1;   // --seek N: with a script to play, start held at frame N
 };
 
 using Option = catalogue::Option<Options>;

@@ -46,10 +46,14 @@ int run(int argc, char **argv) {
   static replay::KeyScript script;
   std::string error;
   if (replay::load_key_script(options, &script, &error) != 0) return usage_error(error);
+  const std::int64_t frames = options.frames.value_or(script.frames);
+  if (options.from > frames)
+    return usage_error("--from " + std::to_string(options.from) + " is past the run's last frame, " +
+                       std::to_string(frames) + " (see egascene-replay --help)");
 
   // Lives until the program ends through exit; its outputs are removed then
   // unless they were completed.
-  static replay::Recorder recorder(options, script.text, options.frames.value_or(script.frames));
+  static replay::Recorder recorder(options, script.text, frames);
 
   // SIGINT and SIGTERM end the run through the recorder; the other ending
   // signals remove the unfinished outputs; a closed pipe is a write error.

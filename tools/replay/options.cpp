@@ -37,7 +37,7 @@ std::string take_flag(bool *flag) {
   return std::string();
 }
 
-const std::array<Option, 13> kOptions{{
+const std::array<Option, 14> kOptions{{
     {{"--keys", nullptr, "SCRIPT", "the key script (below); at most one of --keys and --keys-file"},
      [](Options *o, const std::string &v) { return take_script(&o->keys, o, v); }},
     {{"--keys-file", nullptr, "FILE", "the key script, read from FILE"},
@@ -51,6 +51,13 @@ const std::array<Option, 13> kOptions{{
        if (v.empty()) return std::string("--frames needs a value");
        if (!parse_frames(v, &n)) return "--frames needs a whole number from 0 to 1000000000, not '" + v + "'";
        o->frames = n;
+       return std::string();
+     }},
+    {{"--from", nullptr, "N",
+      "the trace's lines and the pictures from frame N on; the frames before run undrawn, as fast as the loop computes"},
+     [](Options *o, const std::string &v) {
+       if (v.empty()) return std::string("--from needs a value");
+       if (!parse_frames(v, &o->from)) return "--from needs a whole number from 0 to 1000000000, not '" + v + "'";
        return std::string();
      }},
     {{"--trace", nullptr, "FILE|-",
