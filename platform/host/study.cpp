@@ -123,7 +123,7 @@ void Study::type_frame_number(std::uint16_t word) {
 }
 
 Study::Clock::time_point Study::release_time() const {
-  if (host::move_asked()) return Clock::time_point::min();
+  if (host::move_asked()) return Clock::time_point{};
   if (rewinding(Clock::now())) return deadline_;
   return !flip_ || gate_.frame_allowed() ? deadline_ : Clock::time_point::max();
 }

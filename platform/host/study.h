@@ -47,7 +47,7 @@ class Study {
   // the history the page is held paused.
   void page_shown();
   // When the next frame may begin; Clock::time_point::max() while held, the
-  // past once a move is asked (show() returns and the move is made).
+  // clock's start once a move is asked (show() returns and the move is made).
   Clock::time_point release_time() const;
   // show() returns and the next frame begins.
   void frame_begins();

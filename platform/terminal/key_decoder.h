@@ -49,12 +49,13 @@ class KeyInput {
   void clear() { pending_ = 0; }
 
   // Gives `on_key` every key complete in the bytes held, and with `settled`
-  // what waits too. A full buffer never stalls the stream: no key waits on
-  // more bytes than it holds, so when full, what it holds is settled.
+  // what waits too, until `stop` (when given) says the rest waits. A full
+  // buffer never stalls the stream: no key waits on more bytes than it
+  // holds, so when full, what it holds is settled.
   template <typename OnKey>
-  void decode(bool settled, OnKey &&on_key) {
+  void decode(bool settled, OnKey &&on_key, bool (*stop)() = nullptr) {
     std::size_t at = 0;
-    while (at < pending_) {
+    while (at < pending_ && !(stop && stop())) {
       DecodedKey key = decode_key(bytes_ + at, pending_ - at, settled || (at == 0 && room() == 0));
       if (key.length == 0) break;
       on_key(key);

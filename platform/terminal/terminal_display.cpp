@@ -14,6 +14,7 @@
 
 #include "platform/host/display.h"
 #include "platform/host/host.h"
+#include "platform/host/travel.h"
 #include "platform/terminal/cell_picture.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/screen_encoder.h"
@@ -210,9 +211,13 @@ class TerminalDisplay final : public host::Display {
 
   void decode_keys(Clock::time_point now) {
     if (input_.pending() == 0) return;
-    input_.decode(input_settled(now), [this](const DecodedKey &key) {
-      if (study_.key(key)) relayout_ = true;
-    });
+    // Keys after a move wait for the page it leads to.
+    input_.decode(
+        input_settled(now),
+        [this](const DecodedKey &key) {
+          if (study_.key(key)) relayout_ = true;
+        },
+        host::move_asked);
   }
 
   CellPicture picture_;

@@ -3,6 +3,7 @@
 // replay's last one, in cells.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -96,6 +97,52 @@ TEST(TerminalSession, APlayedScriptIgnoresWhatIsTypedAndEndsWithIt) {
   const harness::ProcessResult r = replay_test::run_replay({"--keys-file", script, "--trace", dir.file("replay.jsonl")});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(read_file(trace), read_file(dir.file("replay.jsonl")));
+}
+
+// The history's keys in the terminal: a drive started held at its end
+// (--seek), Alt+PgUp and Alt+Left show the replay's pictures of the frames
+// they lead to, a program key branches there; the recording replays to the
+// live trace, which keeps the drive's frames up to the branch alone.
+TEST(TerminalSession, MovesThroughTheHistoryShowItsFramesAndABranchRecordsTheFinalTimeline) {
+  harness::TempDir dir;
+  const std::string script = dir.file("drive.keys"), record = dir.file("run.keys"), trace = dir.file("live.jsonl");
+  harness::write_file(script, "Up*5 wait:100 Left*10 wait:100 F1*5 wait:80\n");  // 300 frames
+  auto picture_of = [&](int frame) {
+    const std::string png = dir.file("frame.png");
+    const harness::ProcessResult r = replay_test::run_replay(
+        {"--keys-file", script, "--from", std::to_string(frame), "--frames", std::to_string(frame), "--png", png});
+    EXPECT_EQ(r.status, 0) << r.err;
+    return replay_test::read_png(png).pixels;
+  };
+  auto shown = [](const std::vector<std::uint8_t> &pixels) {
+    return [pixels](const Screen &s) {
+      std::string first;
+      return cells_differing(s, pixels, &first) == 0;
+    };
+  };
+  tmux_pane::Pane pane(80, 24, dir.path(), {"COLORTERM=truecolor"});
+  pane.run(std::string("cd ") + EGASCENE_BUILD_DIR + "; EGASCENE_DISPLAY=terminal EGASCENE_FPS=70 " + EGASCENE_BINARY +
+           " --play " + script + " --seek 300 --record " + record + " --trace " + trace + "; echo status=$?");
+  ASSERT_TRUE(pane.wait_for(shown(picture_of(300)))) << "not held at the drive's last frame";
+  pane.keys({"M-PPage"});
+  ASSERT_TRUE(pane.wait_for(shown(picture_of(230)))) << "Alt+PgUp";
+  pane.keys({"M-Left", "M-Left"});
+  ASSERT_TRUE(pane.wait_for(shown(picture_of(228)))) << "Alt+Left";
+  pane.keys({"Down"});  // ends the pause, swallowed: the run goes on from frame 228
+  pause(300);
+  pane.keys({"Escape"});
+  ASSERT_TRUE(pane.wait_for([](const Screen &s) { return tmux_pane::status_line(s) >= 0; }, 20));
+  EXPECT_EQ(pane.capture().text(tmux_pane::status_line(pane.capture())), "status=0");
+
+  const std::string live = read_file(trace), recording = read_file(record);
+  ASSERT_EQ(replay_test::run_replay({"--keys-file", record, "--trace", dir.file("replay.jsonl")}).status, 0);
+  EXPECT_EQ(read_file(dir.file("replay.jsonl")), live) << recording;
+  ASSERT_EQ(replay_test::run_replay({"--keys-file", script, "--trace", dir.file("drive.jsonl")}).status, 0);
+  const std::vector<std::string> lines = replay_test::lines_of(live),
+                                  drive = replay_test::lines_of(read_file(dir.file("drive.jsonl")));
+  ASSERT_GT(lines.size(), 230u);
+  EXPECT_TRUE(std::equal(lines.begin(), lines.begin() + 229, drive.begin()));
+  EXPECT_LT(lines.size(), 301u) << "a frame of the abandoned timeline remains";
 }
 
 }  // namespace

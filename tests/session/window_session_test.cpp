@@ -182,7 +182,7 @@ TEST_F(WindowSession, MovesThroughTheHistoryShowItsFramesAndABranchRecordsTheFin
     keys(typed);
     char name[32];
     std::snprintf(name, sizeof name, "egascene-%04d.png", ++shots);
-    ASSERT_TRUE(xtest::wait_for_file(dir.file(name))) << name;
+    ASSERT_TRUE(xtest::wait_for_file(dir.file(name))) << name << "; the program wrote: " << program->errors();
     const std::string expected = dir.file("frame.png");
     const harness::ProcessResult r = replay_test::run_replay({"--keys-file", dir.file("drive.keys"), "--from",
                                                               std::to_string(frame), "--frames", std::to_string(frame),
