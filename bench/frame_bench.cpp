@@ -10,6 +10,7 @@
 
 #include "bench/figures.h"
 #include "bench/scene.h"
+#include "bench/typist.h"
 #include "platform/graphics/hooks.h"
 #include "platform/host/display.h"
 #include "platform/host/host.h"
@@ -21,16 +22,6 @@
 namespace {
 
 alignas(64) unsigned char page[host::kPageBytes];
-
-// Types a key that does nothing ('A' and 'B' by turns, so that no two
-// frames' keys join into one token) at every flip, before the frame's key
-// step, as a display does.
-struct Typist : session::KeySession {
-  void on_show(int page, bool flip) override {
-    if (flip) host::type_key(graph::flips() % 2 ? 0x1E41 : 0x3042);
-    KeySession::on_show(page, flip);
-  }
-};
 
 const bool registered = [] {
   figures::add("BM_MemsetPage", {figures::times([] {
@@ -55,7 +46,7 @@ const bool registered = [] {
   static const replay::Options no_outputs;
   static replay::Recorder recorder(no_outputs, "", std::numeric_limits<std::int64_t>::max());
   figures::add("BM_FrameReplayed", {scene::frames, 0, [start] { start(&recorder); }, still});
-  static Typist typist, recording_typist;
+  static bench::Typist typist, recording_typist;
   static session::KeyLog log;
   recording_typist.record(&log);
   figures::add("BM_FrameKeyed", {scene::frames, 0, [start] { start(&typist); }, still});
