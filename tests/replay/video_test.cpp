@@ -1,7 +1,9 @@
 // The replay tool's videos, decoded again with the codec libraries and
 // compared frame by frame with the tool's own pictures of the same run,
 // stretched as the window stretches them.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -273,6 +275,31 @@ TEST(VideoOptions, RefusalsAndFailuresLeaveNothing) {
     for (const auto &entry : fs::directory_iterator(dir.path())) left.push_back(entry.path().filename());
     EXPECT_EQ(left, std::vector<std::string>{"plain"}) << c.args[0];
   }
+}
+
+// On a terminal, a long run says how far it has come, on one line redrawn
+// in place and taken away at the end.
+TEST(VideoProgress, ALongRunOnATerminalShowsHowFarItHasCome) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  TempDir dir;
+  // Some 3 s on a quiet machine: more than the second before the line shows.
+  const harness::ProcessResult r = harness::run_process(
+      {"/bin/sh", "-c", "exec \"$0\" --keys 'F1*2500' --video-size 640x480 --video \"$1\" 2>\"$2\"", EGASCENE_REPLAY, dir.file("v.mp4"),
+       ptsname(master)},
+      EGASCENE_BUILD_DIR, {"PATH=/usr/bin:/bin"}, 300);
+  ASSERT_EQ(r.status, 0);
+  fcntl(master, F_SETFL, O_NONBLOCK);
+  std::string shown;
+  char buffer[4096];
+  for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) shown.append(buffer, static_cast<std::size_t>(n));
+  close(master);
+  EXPECT_NE(shown.find("\regascene-replay: frame "), std::string::npos) << shown;
+  EXPECT_NE(shown.find(" of 2500 ("), std::string::npos) << shown;
+  EXPECT_EQ(shown.substr(shown.size() - 4), "\r\x1b[K") << shown;
+  EXPECT_TRUE(fs::exists(dir.file("v.mp4")));
 }
 
 }  // namespace
