@@ -78,7 +78,7 @@ bool in_folder(const OutputPlace &place, const OutputPlace &dir) {
 
 }  // namespace
 
-NamedInput driver_file_input() { return {"the driver file", driver_search::path_read(graph::driver_file::kFileName)}; }
+NamedInput driver_file_input() { return {"the driver file", posix::driver_search::path_read(graph::driver_file::kFileName)}; }
 
 std::string picture_name(long long frame) {
   char name[32];

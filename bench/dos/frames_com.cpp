@@ -50,7 +50,7 @@ struct Counter : graph::Hooks {
     } else {
       frames++;
     }
-    if (part == 2) bios::type_key(kF1);
+    if (part == 2) dos::bios::type_key(kF1);
   }
   void on_close() override {}
 
@@ -66,7 +66,7 @@ struct Counter : graph::Hooks {
 }  // namespace
 
 extern "C" int __wrap_main(void) {
-  screen::set_paced(false);
+  dos::screen::set_paced(false);
   graph::set_hooks(&counter);
   __real_main();  // never returns: the counter ends the run
   return 1;

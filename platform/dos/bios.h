@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-namespace bios {
+namespace dos::bios {
 
 // ---- DOS (interrupt 21h) ----
 
@@ -173,4 +173,4 @@ inline void video_read(uint16_t offset, void *data, uint16_t count) {
       : "memory");
 }
 
-}  // namespace bios
+}  // namespace dos::bios

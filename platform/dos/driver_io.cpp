@@ -5,17 +5,17 @@
 #include "platform/dos/bios.h"
 
 int graph::driver_io::open(const char *, const char *name) {
-  int handle = bios::dos_open_read(name);
+  int handle = dos::bios::dos_open_read(name);
   if (handle < 0) return kNoFile;
-  if (bios::dos_is_device((uint16_t)handle)) {  // NUL, CON and the like
-    bios::dos_close((uint16_t)handle);
+  if (dos::bios::dos_is_device((uint16_t)handle)) {  // NUL, CON and the like
+    dos::bios::dos_close((uint16_t)handle);
     return kNoFile;
   }
   return handle;
 }
 
 int32_t graph::driver_io::read(int handle, char *buffer, uint32_t count) {
-  return bios::dos_read((uint16_t)handle, buffer, (uint16_t)(count < 0xFFFF ? count : 0xFFFF));
+  return dos::bios::dos_read((uint16_t)handle, buffer, (uint16_t)(count < 0xFFFF ? count : 0xFFFF));
 }
 
-void graph::driver_io::close(int handle) { bios::dos_close((uint16_t)handle); }
+void graph::driver_io::close(int handle) { dos::bios::dos_close((uint16_t)handle); }

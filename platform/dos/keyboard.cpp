@@ -6,15 +6,15 @@
 
 int kbhit(void) {
   uint16_t word;
-  return bios::key_waiting(&word) ? 1 : 0;
+  return dos::bios::key_waiting(&word) ? 1 : 0;
 }
 
 int bioskey(int cmd) {
   uint16_t word;
   if (cmd == 1) {
-    if (!bios::key_waiting(&word)) return 0;
+    if (!dos::bios::key_waiting(&word)) return 0;
     return word != 0 ? word : -1;  // a waiting 0x0000 word still reads as "waiting"
   }
-  if (cmd == 0) return bios::key_waiting(&word) ? bios::take_key() : 0;
+  if (cmd == 0) return dos::bios::key_waiting(&word) ? dos::bios::take_key() : 0;
   return 0;
 }

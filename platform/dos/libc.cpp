@@ -16,7 +16,7 @@ struct Out {
   uint16_t n = 0;
   int total = 0;
   void flush() {
-    if (n) bios::dos_write(1, buffer, n);
+    if (n) dos::bios::dos_write(1, buffer, n);
     n = 0;
   }
   void put(char c) {
@@ -80,7 +80,7 @@ int printf(const char *format, ...) {
   return out.total;
 }
 
-[[noreturn]] void exit(int status) { bios::dos_exit((uint8_t)status); }
+[[noreturn]] void exit(int status) { dos::bios::dos_exit((uint8_t)status); }
 
 double sin(double x) { return runtime::sine(x); }
 double cos(double x) { return runtime::cosine(x); }

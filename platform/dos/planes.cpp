@@ -23,7 +23,7 @@ constexpr uint8_t kMapMask = 2;
 constexpr uint16_t kStatusPort = 0x3DA;
 constexpr uint8_t kInRetrace = 0x08;
 
-constexpr uint16_t kRowBytes = screen::kWidth / 8;
+constexpr uint16_t kRowBytes = dos::screen::kWidth / 8;
 
 struct State {
   uint8_t text_mode;  // the mode in force before detection
@@ -31,12 +31,12 @@ struct State {
   bool paced;  // the page shown is on the screen before drawing goes on
 } d = {3, false, true};
 
-void gc(uint8_t reg, uint8_t value) { bios::out16(kGcPort, (uint16_t)(reg | (value << 8))); }
+void gc(uint8_t reg, uint8_t value) { dos::bios::out16(kGcPort, (uint16_t)(reg | (value << 8))); }
 
 // Every write lands in all four planes in the set/reset colour, under the bit
 // mask; the data written does not matter.
 void prepare_planes(uint8_t colour) {
-  bios::out16(kSequencerPort, (uint16_t)(kMapMask | (0x0F << 8)));
+  dos::bios::out16(kSequencerPort, (uint16_t)(kMapMask | (0x0F << 8)));
   gc(kEnableSetReset, 0x0F);
   gc(kDataRotate, 0);
   gc(kGcMode, 0);
@@ -50,17 +50,17 @@ void write_span(uint16_t base, int y, int x0, int x1) {
   uint8_t right = (uint8_t)(0xFF << (7 - (x1 & 7)));
   if (first == last) {
     gc(kBitMask, left & right);
-    bios::video_touch(first);
+    dos::bios::video_touch(first);
     return;
   }
   gc(kBitMask, left);
-  bios::video_touch(first);
+  dos::bios::video_touch(first);
   if (last - first > 1) {
     gc(kBitMask, 0xFF);
-    bios::video_fill((uint16_t)(first + 1), (uint16_t)(last - first - 1));
+    dos::bios::video_fill((uint16_t)(first + 1), (uint16_t)(last - first - 1));
   }
   gc(kBitMask, right);
-  bios::video_touch(last);
+  dos::bios::video_touch(last);
 }
 
 struct Planes {
@@ -70,7 +70,7 @@ struct Planes {
   };
   static Sink sink(int page, uint8_t colour) {
     prepare_planes(colour);
-    return Sink{screen::page_offset((int16_t)page)};
+    return Sink{dos::screen::page_offset((int16_t)page)};
   }
 };
 
@@ -81,39 +81,39 @@ struct Planes {
 // hang the program.
 void wait_for_retrace() {
   uint32_t n = 0;
-  while ((bios::in8(kStatusPort) & kInRetrace) && ++n < 0x100000) {
+  while ((dos::bios::in8(kStatusPort) & kInRetrace) && ++n < 0x100000) {
   }
   n = 0;
-  while (!(bios::in8(kStatusPort) & kInRetrace) && ++n < 0x100000) {
+  while (!(dos::bios::in8(kStatusPort) & kInRetrace) && ++n < 0x100000) {
   }
 }
 
 }  // namespace
 
 bool graph::surface::detect() {
-  if (!bios::has_ega_or_vga()) return false;
-  d.text_mode = bios::video_mode();
+  if (!dos::bios::has_ega_or_vga()) return false;
+  d.text_mode = dos::bios::video_mode();
   return true;
 }
 
 // Setting the mode also puts page 0 on the screen.
 void graph::surface::enter_mode() {
-  bios::set_video_mode(kGraphicsMode);
+  dos::bios::set_video_mode(kGraphicsMode);
   d.in_graphics = true;
 }
 
 void graph::surface::leave() {
   if (!d.in_graphics) return;
   d.in_graphics = false;
-  bios::set_video_mode(d.text_mode);
+  dos::bios::set_video_mode(d.text_mode);
 }
 
 void graph::surface::clear(int page, int y_first, int y_last, int x_first, int x_last) {
   prepare_planes(0);
-  uint16_t base = screen::page_offset((int16_t)page);
+  uint16_t base = dos::screen::page_offset((int16_t)page);
   if (x_first == 0 && x_last == kWidth - 1) {  // whole rows are one block
     gc(kBitMask, 0xFF);
-    bios::video_fill((uint16_t)(base + y_first * kRowBytes), (uint16_t)((y_last - y_first + 1) * kRowBytes));
+    dos::bios::video_fill((uint16_t)(base + y_first * kRowBytes), (uint16_t)((y_last - y_first + 1) * kRowBytes));
     return;
   }
   for (int y = y_first; y <= y_last; y++) write_span(base, y, x_first, x_last);
@@ -121,28 +121,28 @@ void graph::surface::clear(int page, int y_first, int y_last, int x_first, int x
 
 void graph::surface::clear_rows(int page, int y_first, int y_last, const int16_t *first, const int16_t *last) {
   prepare_planes(0);
-  uint16_t base = screen::page_offset((int16_t)page);
+  uint16_t base = dos::screen::page_offset((int16_t)page);
   for (int y = y_first; y <= y_last; y++) {
     if (first[y] <= last[y]) write_span(base, y, first[y], last[y]);
   }
 }
 
 void graph::surface::show(int page) {
-  bios::show_video_page((uint8_t)page);
+  dos::bios::show_video_page((uint8_t)page);
   if (d.paced) wait_for_retrace();
 }
 
 void line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) { graph::core::line<Planes>(x1, y1, x2, y2); }
 void fillpoly(int16_t numpoints, const int16_t *polypoints) { graph::core::fillpoly<Planes>(numpoints, polypoints); }
 
-namespace screen {
+namespace dos::screen {
 
 void set_paced(bool paced) { d.paced = paced; }
 
 // One plane of a page, for tools that save pictures.
 void read_plane(int16_t page, uint8_t plane, uint16_t offset, uint8_t *data, uint16_t count) {
   gc(kReadMap, plane);
-  bios::video_read((uint16_t)(page_offset(page) + offset), data, count);
+  dos::bios::video_read((uint16_t)(page_offset(page) + offset), data, count);
 }
 
-}  // namespace screen
+}  // namespace dos::screen

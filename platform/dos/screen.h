@@ -6,7 +6,7 @@
 
 #include "platform/graphics/page_size.h"
 
-namespace screen {
+namespace dos::screen {
 
 using graph::kHeight;
 using graph::kWidth;
@@ -20,4 +20,4 @@ void set_paced(bool paced);
 // count bytes of plane 0 to 3 of a page from offset on.
 void read_plane(int16_t page, uint8_t plane, uint16_t offset, uint8_t *data, uint16_t count);
 
-}  // namespace screen
+}  // namespace dos::screen

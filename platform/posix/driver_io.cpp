@@ -55,7 +55,7 @@ std::string current_folder() {
 // The first of the folders beyond the current one that holds anything by
 // `name`: its path; "" when none does.
 std::string present_beyond_current(const char *name) {
-  for (const std::string &folder : driver_search::folders_beyond_current()) {
+  for (const std::string &folder : posix::driver_search::folders_beyond_current()) {
     const std::string path = joined(folder, name);
     if (!absent(path)) return path;
   }
@@ -65,7 +65,7 @@ std::string present_beyond_current(const char *name) {
 // The current folder held nothing by `name` and neither did any other: the
 // line saying where it was looked for.
 void say_where_looked(const char *name) {
-  const std::vector<std::string> folders = driver_search::folders_beyond_current();
+  const std::vector<std::string> folders = posix::driver_search::folders_beyond_current();
   std::string where = current_folder() + " (the current folder)";
   const char *roles[] = {" (the program's folder)", " (its data folder)"};
   for (std::size_t i = 0; i < folders.size(); i++) where += (i + 1 < folders.size() ? ", " : " or ") + folders[i] + roles[i];
@@ -74,9 +74,9 @@ void say_where_looked(const char *name) {
 
 }  // namespace
 
-void driver_search::look_beyond_current_folder(const char *program) { g_program = program; }
+void posix::driver_search::look_beyond_current_folder(const char *program) { g_program = program; }
 
-std::vector<std::string> driver_search::folders_beyond_current() {
+std::vector<std::string> posix::driver_search::folders_beyond_current() {
   std::error_code error;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) return {};
@@ -84,7 +84,7 @@ std::vector<std::string> driver_search::folders_beyond_current() {
   return {folder.string(), (folder / EGASCENE_DATA_FROM_PROGRAM).lexically_normal().string()};
 }
 
-std::string driver_search::path_read(const char *name) {
+std::string posix::driver_search::path_read(const char *name) {
   if (!g_program || !absent(name)) return name;
   const std::string path = present_beyond_current(name);
   return path.empty() ? name : path;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace driver_search {
+namespace posix::driver_search {
 
 // From now on, when the current folder holds nothing by the driver file's
 // name, it is looked for beside the running program, then in the data folder
@@ -24,4 +24,4 @@ std::vector<std::string> folders_beyond_current();
 // or when no folder holds one.
 std::string path_read(const char *name);
 
-}  // namespace driver_search
+}  // namespace posix::driver_search

@@ -70,7 +70,7 @@ int start_up(int argc, char **argv) {
 }  // namespace
 
 extern "C" int __wrap_main(int argc, char **argv) {
-  driver_search::look_beyond_current_folder("egascene");  // before the outputs are checked against it
+  posix::driver_search::look_beyond_current_folder("egascene");  // before the outputs are checked against it
   int status = -1;
   try {
     status = start_up(argc, argv);

@@ -75,7 +75,7 @@ int run(int argc, char **argv) {
 }  // namespace
 
 extern "C" int __wrap_main(int argc, char **argv) {
-  driver_search::look_beyond_current_folder("egascene-replay");  // before the outputs are checked against it
+  posix::driver_search::look_beyond_current_folder("egascene-replay");  // before the outputs are checked against it
   try {
     return run(argc, argv);
   } catch (const std::bad_alloc &) {

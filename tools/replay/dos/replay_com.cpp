@@ -30,7 +30,7 @@ struct Output {
   uint8_t buffer[1024];
 
   bool flush() {
-    if (n && bios::dos_write((uint16_t)handle, buffer, n) != n) return false;
+    if (n && dos::bios::dos_write((uint16_t)handle, buffer, n) != n) return false;
     n = 0;
     return true;
   }
@@ -50,7 +50,7 @@ struct Output {
 struct Input {
   int handle;
   template <class T>
-  bool value(T *v) { return bios::dos_read((uint16_t)handle, v, sizeof *v) == (int)sizeof *v; }
+  bool value(T *v) { return dos::bios::dos_read((uint16_t)handle, v, sizeof *v) == (int)sizeof *v; }
 };
 
 Output trace, frames_out;
@@ -95,8 +95,8 @@ void write_picture(int16_t page, uint32_t frame) {
             frames_out.flush();
   for (uint8_t p = 0; ok && p < 4; p++) {
     for (uint16_t half = 0; ok && half < 2; half++) {
-      screen::read_plane(page, p, (uint16_t)(half * sizeof plane), plane, sizeof plane);
-      ok = bios::dos_write((uint16_t)frames_out.handle, plane, sizeof plane) == (int)sizeof plane;
+      dos::screen::read_plane(page, p, (uint16_t)(half * sizeof plane), plane, sizeof plane);
+      ok = dos::bios::dos_write((uint16_t)frames_out.handle, plane, sizeof plane) == (int)sizeof plane;
     }
   }
   if (!ok) fail("cannot write FRAMES.BIN");
@@ -114,7 +114,7 @@ void type_next_keys() {
       if (!keys_in.value(&step_keys[i])) fail("KEYS.BIN is damaged");
   }
   step_frames--;
-  for (uint16_t i = 0; i < step_key_count; i++) bios::type_key(step_keys[i]);  // a full buffer drops it
+  for (uint16_t i = 0; i < step_key_count; i++) dos::bios::type_key(step_keys[i]);  // a full buffer drops it
 }
 
 [[noreturn]] void finish() {
@@ -124,8 +124,8 @@ void type_next_keys() {
     printf("REPLAY: cannot write the output files\n");
     exit(1);
   }
-  bios::dos_close((uint16_t)trace.handle);
-  bios::dos_close((uint16_t)frames_out.handle);
+  dos::bios::dos_close((uint16_t)trace.handle);
+  dos::bios::dos_close((uint16_t)frames_out.handle);
   exit(0);
 }
 
@@ -162,7 +162,7 @@ struct Recorder : graph::Hooks {
 }  // namespace
 
 extern "C" int __wrap_main(void) {
-  keys_in.handle = bios::dos_open_read("KEYS.BIN");
+  keys_in.handle = dos::bios::dos_open_read("KEYS.BIN");
   char magic[4];
   if (keys_in.handle < 0 || !keys_in.value(&magic) || !keys_in.value(&frames) ||
       !keys_in.value(&steps_left) || magic[0] != 'E' || magic[1] != 'G' || magic[2] != 'A' ||
@@ -170,16 +170,16 @@ extern "C" int __wrap_main(void) {
     printf("REPLAY: cannot read KEYS.BIN\n");
     return 1;
   }
-  trace.handle = bios::dos_create("TRACE.BIN");
-  frames_out.handle = bios::dos_create("FRAMES.BIN");
+  trace.handle = dos::bios::dos_create("TRACE.BIN");
+  frames_out.handle = dos::bios::dos_create("FRAMES.BIN");
   if (trace.handle < 0 || frames_out.handle < 0) {
     printf("REPLAY: cannot create the output files\n");
     return 1;
   }
   // Keys typed before the run are not the script's.
   uint16_t word;
-  while (bios::key_waiting(&word)) bios::take_key();
-  screen::set_paced(false);
+  while (dos::bios::key_waiting(&word)) dos::bios::take_key();
+  dos::screen::set_paced(false);
   graph::set_hooks(&recorder);
   __real_main();  // never returns: ends through Esc or at the last frame
   return 1;
