@@ -7,11 +7,14 @@
 //
 // MODE idle: the picture left still; drive: full speed with the camera
 // orbiting; latency: PRESSES Left-arrow presses at random moments, each timed
-// to the first picture that shows it. A MODE ending in "+overlay" shows the
-// state overlay (Shift+F11) first. Prints one "name value" line a figure.
+// to the first picture that shows it (a change the X server reports);
+// latency-poll: the same, each timed by reading the screen until it shows
+// the press. A MODE ending in "+overlay" shows the state overlay (Shift+F11)
+// first. Prints one "name value" line a figure.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <poll.h>
 #include <signal.h>
@@ -105,6 +108,7 @@ class Probe {
           auto *d = reinterpret_cast<XDamageNotifyEvent *>(&e);
           XDamageSubtract(dpy_, d->damage, None, None);
           if (!mapped_.count(d->drawable)) continue;
+          shown_ = d->drawable;
           // The rows of one picture may arrive as several changes.
           if (t - last_change_ > 3) pictures_.push_back(t);
           last_change_ = t;
@@ -128,6 +132,9 @@ class Probe {
     XFlush(dpy_);
   }
 
+  // The window the pictures are shown in: the last one drawn in.
+  Window shown() const { return shown_; }
+
   int pictures_since(double t) const {
     return static_cast<int>(std::count_if(pictures_.begin(), pictures_.end(), [t](double p) { return p >= t; }));
   }
@@ -142,6 +149,7 @@ class Probe {
   Display *dpy_;
   int damage_event_ = 0;
   std::set<Window> mapped_;
+  Window shown_ = None;
   std::vector<double> pictures_;
   double last_change_ = -1e9;
 };
@@ -159,6 +167,42 @@ pid_t start_program(const std::string &program) {
   return pid;
 }
 
+// The pixels of `area` of `w` as the screen shows them.
+struct Area {
+  int x, y, w, h;
+};
+std::vector<char> read_screen(Display *dpy, Window w, const Area &a) {
+  XImage *image = XGetImage(dpy, w, a.x, a.y, static_cast<unsigned>(a.w), static_cast<unsigned>(a.h), AllPlanes, ZPixmap);
+  if (!image) fail("cannot read the window's pixels");
+  std::vector<char> pixels(image->data, image->data + static_cast<std::ptrdiff_t>(image->bytes_per_line) * a.h);
+  XDestroyImage(image);
+  return pixels;
+}
+
+// Where a Left press changes the picture: the box round the pixels one
+// press changed, at most 256 x 192 about its middle (what one read of the
+// screen costs sets the method's resolution).
+Area changed_area(Display *dpy, Probe &probe) {
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(dpy, probe.shown(), &attributes)) fail("the window is gone");
+  const Area all{0, 0, attributes.width, attributes.height};
+  const std::vector<char> before = read_screen(dpy, probe.shown(), all);
+  probe.key(XK_Left);
+  if (probe.pump(now_ms() + 1000, true) < 0) fail("Left showed nothing");
+  probe.pump(now_ms() + 200);
+  const std::vector<char> after = read_screen(dpy, probe.shown(), all);
+  const int pitch = static_cast<int>(before.size()) / all.h;
+  int x0 = all.w, y0 = all.h, x1 = -1, y1 = -1;
+  for (int y = 0; y < all.h; y++)
+    for (int x = 0; x < all.w; x++)
+      if (std::memcmp(&before[y * pitch + 4 * x], &after[y * pitch + 4 * x], 4) != 0) {
+        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+      }
+  if (x1 < 0) fail("Left changed no pixel");
+  const int w = std::min(x1 - x0 + 1, 256), h = std::min(y1 - y0 + 1, 192);
+  return {(x0 + x1 + 1 - w) / 2, (y0 + y1 + 1 - h) / 2, w, h};
+}
+
 double percentile(std::vector<double> v, double q) {
   std::sort(v.begin(), v.end());
   return v[static_cast<std::size_t>(q * (v.size() - 1) + 0.5)];
@@ -167,7 +211,7 @@ double percentile(std::vector<double> v, double q) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  if (argc < 4) fail("usage: egascene_xprobe PROGRAM idle|drive|latency[+overlay] SECONDS [PRESSES]");
+  if (argc < 4) fail("usage: egascene_xprobe PROGRAM idle|drive|latency|latency-poll[+overlay] SECONDS [PRESSES]");
   std::string program = argv[1], mode = argv[2];
   const std::string suffix = "+overlay";
   const bool overlay = mode.size() > suffix.size() && mode.compare(mode.size() - suffix.size(), suffix.size(), suffix) == 0;
@@ -209,21 +253,45 @@ int main(int argc, char **argv) {
     double elapsed = now_ms() - from;
     std::printf("cpu_percent %.2f\n", 100 * (cpu_ms(pid) - cpu_from) / elapsed);
     std::printf("pictures_per_second %.1f\n", probe.pictures_since(from) * 1000 / elapsed);
-  } else if (mode == "latency") {
+  } else if (mode == "latency" || mode == "latency-poll") {
+    const bool poll = mode == "latency-poll";
+    const Area area = poll ? changed_area(dpy, probe) : Area{};
     std::mt19937 rng(20261222);
     std::uniform_real_distribution<double> pause(40, 140);  // spreads presses over the frame period
-    std::vector<double> latencies;
+    std::vector<double> latencies, reads;
     int missed = 0;
     for (int i = 0; i < presses; i++) {
       probe.pump(now_ms() + pause(rng));
+      const std::vector<char> still = poll ? read_screen(dpy, probe.shown(), area) : std::vector<char>{};
       double sent = now_ms();
       probe.key(XK_Left);
-      double shown = probe.pump(sent + 1000, true);
+      double shown = -1;
+      if (!poll) {
+        shown = probe.pump(sent + 1000, true);
+      } else {
+        // Read the screen until it shows the press; each read's time is
+        // the resolution.
+        for (double read = sent; read - sent < 1000;) {
+          const bool changed = read_screen(dpy, probe.shown(), area) != still;
+          const double done = now_ms();
+          reads.push_back(done - read);
+          read = done;
+          if (changed) {
+            shown = done;
+            break;
+          }
+        }
+      }
       if (shown < 0) {
         missed++;
       } else {
         latencies.push_back(shown - sent);
       }
+    }
+    if (poll) {
+      std::printf("area %dx%d+%d+%d\n", area.w, area.h, area.x, area.y);
+      std::printf("read_median_ms %.3f\nread_worst_ms %.3f\n", percentile(reads, 0.5),
+                  *std::max_element(reads.begin(), reads.end()));
     }
     if (latencies.empty()) fail("no press was shown");
     std::printf("presses %d\nmissed %d\nlatencies_ms", presses, missed);
