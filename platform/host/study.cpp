@@ -65,7 +65,7 @@ void Study::press(StudyAction action) {
   Move move;
   if (move_of(action, &move)) {
     rewind_until_ = {};
-    typing_frame_ = false;
+    stop_typing_frame();
     host::ask_move(move);
   } else if (action == StudyAction::rewind) {
     rewind_until_ = Clock::now() + kRewindAfterRepeat;
@@ -105,6 +105,12 @@ void Study::page_shown() {
   if (flip_ && !gate_.frame_allowed()) tell_hold();
 }
 
+void Study::stop_typing_frame() {
+  typing_frame_ = false;
+  frame_digits_ = 0;
+  frame_text_[0] = 0;
+}
+
 void Study::type_frame_number(std::uint16_t word) {
   const char ch = static_cast<char>(word & 0xFF);
   if (ch >= '0' && ch <= '9' && frame_digits_ < overlay::Status::kFrameDigits) {
@@ -115,10 +121,10 @@ void Study::type_frame_number(std::uint16_t word) {
   } else if (ch == '\r' && frame_digits_ > 0) {
     std::int64_t frame = 0;
     for (int i = 0; i < frame_digits_; i++) frame = frame * 10 + (frame_text_[i] - '0');
-    typing_frame_ = false;
+    stop_typing_frame();
     host::ask_move(Move::to_frame, frame);
   } else if (ch == 27 || ch == '\r') {
-    typing_frame_ = false;
+    stop_typing_frame();
   }
 }
 

@@ -62,6 +62,7 @@ class Study {
   // A word typed while a frame number is: a digit, Backspace, Enter (the
   // move), Esc (none).
   void type_frame_number(std::uint16_t word);
+  void stop_typing_frame();
   bool rewinding(Clock::time_point now) const { return now < rewind_until_; }
 
   FrameGate gate_;
