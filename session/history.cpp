@@ -12,12 +12,16 @@ History::History(std::int64_t interval, std::size_t snapshots, std::size_t keys)
     : interval_(interval < 1 ? 1 : interval),
       capacity_(snapshots < 4 ? 4 : snapshots),
       ring_(static_cast<Snapshot *>(std::calloc(capacity_, sizeof(Snapshot)))),
-      key_capacity_(keys) {
-  if (!ring_) throw std::bad_alloc();
-  keys_.reserve(key_capacity_);
+      keys_(static_cast<Key *>(std::calloc(keys < 1 ? 1 : keys, sizeof(Key)))),
+      key_capacity_(keys) {}
+
+std::unique_ptr<History> History::make(std::int64_t interval, std::size_t snapshots, std::size_t keys) {
+  std::unique_ptr<History> h(new (std::nothrow) History(interval, snapshots, keys));
+  if (!h || !h->ring_ || !h->keys_) return nullptr;
+  return h;
 }
 
-void History::Free::operator()(Snapshot *s) const { std::free(s); }
+void History::Free::operator()(void *p) const { std::free(p); }
 
 std::size_t History::bound_bytes() const { return capacity_ * sizeof(Snapshot) + key_capacity_ * sizeof(Key); }
 
@@ -56,11 +60,11 @@ void History::thin() {
 }
 
 bool History::add_key(std::int64_t frame, std::uint16_t word) {
-  if (full_ || keys_.size() == key_capacity_ || frame > UINT32_MAX) {
+  if (full_ || key_count_ == key_capacity_ || frame > UINT32_MAX) {
     full_ = true;
     return false;
   }
-  keys_.push_back(Key{static_cast<std::uint32_t>(frame), word});
+  keys_[key_count_++] = Key{static_cast<std::uint32_t>(frame), word};
   return true;
 }
 
@@ -89,7 +93,7 @@ void History::restore(const Snapshot &s) {
 
 void History::truncate(std::int64_t flip, std::int64_t keys_from) {
   while (count_ && ring_[count_ - 1].flip > flip) count_--;
-  while (!keys_.empty() && static_cast<std::int64_t>(keys_.back().frame) >= keys_from) keys_.pop_back();
+  while (key_count_ && static_cast<std::int64_t>(keys_[key_count_ - 1].frame) >= keys_from) key_count_--;
   full_ = false;
 }
 

@@ -14,7 +14,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "platform/graphics/hooks.h"
 #include "platform/host/travel.h"
@@ -53,8 +52,9 @@ struct EarlyKeys {
 class History {
  public:
   // Every `interval` frames a snapshot, at most `snapshots` of them; at
-  // most `keys` keys (past that the history stops growing).
-  History(std::int64_t interval, std::size_t snapshots, std::size_t keys);
+  // most `keys` keys (past that the history stops growing). Null when the
+  // memory cannot be had.
+  static std::unique_ptr<History> make(std::int64_t interval, std::size_t snapshots, std::size_t keys);
 
   std::int64_t interval() const { return interval_; }
   // The bytes it holds at most.
@@ -77,7 +77,7 @@ class History {
   // frame `keys_from` and later.
   void truncate(std::int64_t flip, std::int64_t keys_from);
 
-  std::int64_t key_count() const { return static_cast<std::int64_t>(keys_.size()); }
+  std::int64_t key_count() const { return static_cast<std::int64_t>(key_count_); }
   const Key &key(std::int64_t i) const { return keys_[static_cast<std::size_t>(i)]; }
   std::size_t snapshot_count() const { return count_; }
   std::int64_t first_flip() const { return count_ ? ring_[0].flip : 0; }
@@ -88,12 +88,15 @@ class History {
 
   std::int64_t interval_;
   std::size_t capacity_;
+  History(std::int64_t interval, std::size_t snapshots, std::size_t keys);
   struct Free {
-    void operator()(Snapshot *s) const;
+    void operator()(void *p) const;
   };
-  std::unique_ptr<Snapshot[], Free> ring_;  // oldest first; untouched memory until used
+  // Both allocated once, untouched memory until used.
+  std::unique_ptr<Snapshot[], Free> ring_;  // oldest first
   std::size_t count_ = 0;
-  std::vector<Key> keys_;
+  std::unique_ptr<Key[], Free> keys_;
+  std::size_t key_count_ = 0;
   std::size_t key_capacity_;
   bool full_ = false;
 };

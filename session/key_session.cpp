@@ -37,9 +37,14 @@ void KeySession::play(std::string_view script, std::int64_t frames, bool then_qu
   host::hold_live_keys(true);
 }
 
-void KeySession::keep_history(std::int64_t interval, std::size_t snapshots, std::size_t keys) {
-  history_ = std::make_unique<History>(interval, snapshots, keys);
-  host::set_traveller(this);
+bool KeySession::keep_history(std::int64_t interval, std::size_t snapshots, std::size_t keys) {
+  history_ = History::make(interval, snapshots, keys);
+  host::set_traveller(history_ ? this : nullptr);
+  frontier_ = graph::running() && graph::flips() > 0 ? graph::flips() - 1 : 0;
+  travelling_ = from_history_ = false;
+  next_key_ = 0;
+  typed_frame_ = stop_flip_ = early_frame_ = -1;
+  return history_ != nullptr;
 }
 
 void KeySession::on_show(int, bool flip) {

@@ -54,10 +54,12 @@ class KeySession : public graph::Hooks, public host::Traveller {
   // When it has been played, the run goes on under the user's keys, or ends
   // with `then_quit`.
   void play(std::string_view script, std::int64_t frames, bool then_quit);
-  // Keeps the history, from the run's first frame on. `seek`: the run goes
-  // unseen to that frame first and holds there (the display's gate paused).
-  void keep_history(std::int64_t interval = kHistoryInterval, std::size_t snapshots = kHistorySnapshots,
+  // Keeps the history, from the frame about to begin on (the run's first,
+  // before it starts); false when the memory for it cannot be had.
+  bool keep_history(std::int64_t interval = kHistoryInterval, std::size_t snapshots = kHistorySnapshots,
                     std::size_t keys = kHistoryKeys);
+  // The run goes unseen to `frame` first and holds there (the display's
+  // gate paused).
   void seek_at_start(std::int64_t frame) { seek_ = frame; }
   const History *history() const { return history_.get(); }
 

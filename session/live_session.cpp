@@ -34,11 +34,7 @@ int LiveSession::prepare(const Setup &setup, std::string *error) {
     log_ = std::make_unique<KeyLog>();
     record(log_.get());
   }
-  try {
-    keep_history();
-  } catch (const std::bad_alloc &) {
-    std::fputs("egascene: no history of the run (moves back): out of memory\n", stderr);
-  }
+  if (!keep_history()) std::fputs("egascene: no history of the run (moves back): out of memory\n", stderr);
   active_ = true;
   return 0;
 }

@@ -26,6 +26,10 @@ namespace {
 // What the page's memory (16 MiB, fixed) has room for beside the program.
 constexpr std::size_t kMaxScriptBytes = 2u << 20;
 constexpr std::size_t kRecordingBytes = 1u << 20;
+// The history, in 3.3 MB: a snapshot every 64 frames of 128,000 before the
+// older half thins, 65,536 keys.
+constexpr std::size_t kHistorySnapshots = 2'000;
+constexpr std::size_t kHistoryKeys = 1u << 16;
 
 class PageSession final : public session::KeySession {
  public:
@@ -50,6 +54,7 @@ class PageSession final : public session::KeySession {
       log_ = std::make_unique<session::KeyLog>(kRecordingBytes);
       record(log_.get());
     }
+    keep_history(session::kHistoryInterval, kHistorySnapshots, kHistoryKeys);  // without one, the moves do nothing
     graph::set_hooks(this);
     return 0;
   }

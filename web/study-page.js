@@ -33,6 +33,8 @@ export function setUpStudy({ page, canvas, run, wake, modeChanged, layOut, beepO
   const pauseButton = document.getElementById('pause');
   const stateButton = document.getElementById('show-state');
   const beepBox = document.getElementById('beep');
+  const timeline = document.getElementById('timeline');
+  const timelineFrame = document.getElementById('timeline-frame');
   const buttons = BUTTON_KEYS.map(([id]) => document.getElementById(id));
   beepBox.checked = beepOn;
 
@@ -54,6 +56,18 @@ export function setUpStudy({ page, canvas, run, wake, modeChanged, layOut, beepO
     stateButton.textContent = shown ? 'Hide state' : 'Show state';
     const running = page.state === 'running';
     for (const button of buttons) button.disabled = !running;
+    // The timeline: the history's frames, the slider at the frame shown
+    // (while dragged, where the hand is).
+    const history = state?.history;
+    timeline.disabled = !running || !history;
+    if (history) {
+      timeline.min = history[0];
+      timeline.max = history[1];
+      if (!dragging) timeline.value = state.frame;
+      timelineFrame.value = `frame ${dragging ? timeline.value : state.frame} of ${history[1]}`;
+    } else {
+      timelineFrame.value = '';
+    }
   };
 
   const line = ([colour, text]) => {
@@ -179,6 +193,22 @@ export function setUpStudy({ page, canvas, run, wake, modeChanged, layOut, beepO
       press(code, modifiers);
       canvas.focus();  // the keys go on to the picture
     });
+  });
+
+  // Dragged, the slider moves the program to its frame at every step, held
+  // there; the last one asked wins, the program making one move a page.
+  let dragging = false;
+  timeline.addEventListener('pointerdown', () => { dragging = true; });
+  window.addEventListener('pointerup', () => {
+    dragging = false;
+    changed();
+  });
+  timeline.addEventListener('input', () => {
+    const module = run();
+    if (!module || page.state !== 'running') return;
+    module._web_seek(Number(timeline.value));
+    wake();
+    changed();
   });
 
   page.study = () => readState();

@@ -105,6 +105,13 @@ void Study::page_shown() {
   if (flip_ && !gate_.frame_allowed()) tell_hold();
 }
 
+void Study::seek(std::int64_t frame) {
+  rewind_until_ = {};
+  stop_typing_frame();
+  gate_.hold();
+  host::ask_move(Move::to_frame, frame);
+}
+
 void Study::stop_typing_frame() {
   typing_frame_ = false;
   frame_digits_ = 0;

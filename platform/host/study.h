@@ -38,6 +38,9 @@ class Study {
   // A study key's action, as study_press gives it: the frame gate's act here;
   // the display's own come back for the display to act on (none: nothing).
   StudyAction act(StudyAction action);
+  // A move to `frame` of the history, as Alt+Insert with its digits does
+  // (the page's timeline slider).
+  void seek(std::int64_t frame);
   // One key's words for the program, unless the gate swallows the key. True
   // when the full buffer lost one and a beep should start.
   bool type(const std::uint16_t *words, int count);

@@ -78,6 +78,13 @@ std::size_t study_json(const host::overlay::Status &status, const host::overlay:
   j.integer(status.steps_due);
   j.key("frame");
   j.integer(status.frame);
+  if (status.history.kept) {
+    j.key("history");
+    j.open('[');
+    j.integer(status.history.first);
+    j.integer(status.history.last);
+    j.close(']');
+  }
   if (content) content_json(*content, j);
   j.close('}');
   return j.length();

@@ -137,6 +137,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_key_down(const char *code, int code_poin
   return result;
 }
 
+// The timeline slider: the history's frame `frame` shown, held there.
+extern "C" EMSCRIPTEN_KEEPALIVE void web_seek(double frame) {
+  if (host::the_study) host::the_study->seek(static_cast<std::int64_t>(frame));
+}
+
 // A raw buffer word, for the page's tests: past the study tools.
 extern "C" EMSCRIPTEN_KEEPALIVE void web_type_word(int word) { host::type_key(static_cast<std::uint16_t>(word)); }
 

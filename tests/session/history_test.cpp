@@ -237,7 +237,7 @@ TEST(History, AnyMixOfMovesAndBranchesLeavesARecordingThatReplaysToTheLiveTrace)
     CheckedSession live(900);
     std::string error;
     ASSERT_EQ(live.prepare(setup, &error), 0) << error;
-    live.keep_history(16, 12, 1 << 16);  // a small ring: thinned many times over
+    ASSERT_TRUE(live.keep_history(16, 12, 1 << 16));  // a small ring: thinned many times over
     Shown shown;
     // The recording and the trace are written as the run ends, at the program's own end.
     harness::run_watched(&live, std::make_unique<RandomUser>(seed, &live, &shown));
@@ -268,7 +268,8 @@ TEST(History, AnyMixOfMovesAndBranchesLeavesARecordingThatReplaysToTheLiveTrace)
 // Thinned past its bound, the history still reaches every frame from the
 // nearest snapshot before it, and the first snapshot is never dropped.
 TEST(History, ThinningKeepsTheStartAndSnapshotsInOrderWithinTheBound) {
-  session::History history(4, 8, 16);
+  const auto made = session::History::make(4, 8, 16);
+  session::History &history = *made;
   for (std::int64_t flip = 1; flip <= 4000; flip++) history.at_flip(flip, flip);
   EXPECT_LE(history.snapshot_count(), 8u);
   EXPECT_EQ(history.first_flip(), 1);

@@ -515,6 +515,33 @@ describe('the page in Chromium', () => {
       await page.close();
     });
 
+    it('the history keys and the timeline slider show the frames of the run, held there', async () => {
+      // The drive of the frame-for-frame test, paused at a frame of its own;
+      // each move shows the replay's picture of the frame it leads to.
+      const upTo = (frame) => `{Up Up Left Left} wait:30 {Down Down Down} wait:${frame - 32}`;
+      const page = await site.browser.newPage();
+      await typeAtFrames(page, drive.keysAt, { 50: 'Pause' });
+      await page.goto(site.url);
+      await page.waitForFunction(() => window.egascene.study()?.mode === 'paused');
+      await page.click('#screen');
+      const held = (await page.evaluate(() => window.egascene.study())).frame;
+      for (let i = 0; i < 3; i++) await page.keyboard.press('Alt+ArrowLeft');
+      await page.waitForFunction((f) => window.egascene.study()?.frame === f, held - 3);
+      assert.equal((await page.evaluate(() => window.egascene.study())).mode, 'paused');
+      await assertPicture(page, upTo(held - 3));
+      await page.$eval('#timeline', (slider) => {
+        slider.value = 40;
+        slider.dispatchEvent(new Event('input'));
+      });
+      await page.waitForFunction(() => window.egascene.study()?.frame === 40);
+      await assertPicture(page, upTo(40));
+      await page.waitForFunction((f) => document.getElementById('timeline-frame').value === `frame 40 of ${f}`, held);
+      await page.keyboard.press('Alt+End');
+      await page.waitForFunction((f) => window.egascene.study()?.frame === f, held);
+      await assertPicture(page, upTo(held));
+      await page.close();
+    });
+
     it('the overlay shows the world of a known run beside the picture, and its map', async () => {
       // The drive of the frame-for-frame test, held by Pause at a frame of
       // its own; the overlay's values are those of the replay's trace for
