@@ -469,6 +469,13 @@ extern "C" ssize_t output_file_write(void *self, const char *bytes, std::size_t 
   return static_cast<OutputFile *>(self)->put(bytes, n) ? static_cast<ssize_t>(n) : -1;
 }
 
+extern "C" int output_file_seek(void *self, off64_t *offset, int whence) {
+  std::int64_t at = *offset;
+  if (!static_cast<OutputFile *>(self)->seek(&at, whence)) return -1;
+  *offset = at;
+  return 0;
+}
+
 bool OutputFile::fail(std::string *error, int code) {
   last_error_ = code;
   *error = reason(shown_, code);
@@ -516,12 +523,14 @@ bool OutputFile::open(const std::string &path, std::string *error, Existing exis
   if (fd < 0) return fail(error, errno);
   fd_ = fd;
   written_ = 0;
+  at_ = 0;
   kept_.clear();
   if (temp_.empty()) {
     file_ = ::fdopen(fd, "wb");
   } else {
     cookie_io_functions_t io{};
     io.write = output_file_write;
+    io.seek = output_file_seek;  // a video's muxer goes back to fill in its index
     file_ = ::fopencookie(this, "wb", io);
   }
   if (!file_) {
@@ -535,7 +544,8 @@ bool OutputFile::open(const std::string &path, std::string *error, Existing exis
 
 bool OutputFile::put(const char *bytes, std::size_t n) {
   const std::size_t done = write_all(fd_, bytes, n);
-  written_ += done;
+  at_ += done;
+  written_ = std::max(written_, at_);
   if (done == n) return true;
   const int code = errno;
   if (!move_to_kept(code)) {
@@ -543,8 +553,17 @@ bool OutputFile::put(const char *bytes, std::size_t n) {
     return false;
   }
   const std::size_t rest = write_all(fd_, bytes + done, n - done);
-  written_ += rest;
+  at_ += rest;
+  written_ = std::max(written_, at_);
   return rest == n - done;
+}
+
+bool OutputFile::seek(std::int64_t *offset, int whence) {
+  const off_t at = ::lseek(fd_, static_cast<off_t>(*offset), whence);
+  if (at < 0) return false;
+  at_ = static_cast<std::uint64_t>(at);
+  *offset = at;
+  return true;
 }
 
 // The bytes written so far go on in a file of the state folder, where the
@@ -572,6 +591,7 @@ bool OutputFile::move_to_kept(int code) {
   }
   ::close(fd_);
   fd_ = fd;
+  ::lseek(fd_, static_cast<off_t>(at_), SEEK_SET);
   kept_ = kept;
   kept_reason_ = code;
   return true;
@@ -592,6 +612,7 @@ bool OutputFile::truncate(std::uint64_t size, std::string *error) {
     return false;
   }
   written_ = std::min(written_, size);
+  at_ = size;
   return true;
 }
 
@@ -676,6 +697,7 @@ void OutputFile::abandon() {
   if (dir_fd_ >= 0) ::close(dir_fd_);
   dir_fd_ = -1;
   written_ = 0;
+  at_ = 0;
 }
 
 }  // namespace posix

@@ -107,6 +107,8 @@ class OutputFile {
   // more (full, read-only, gone), the bytes so far and these to a kept file
   // in the state folder instead, so that nothing written is lost.
   bool put(const char *bytes, std::size_t n);
+  // The stream's seeks (lseek's `whence`), for writers that go back.
+  bool seek(std::int64_t *offset, int whence);
 
  private:
   bool fail(std::string *error, int code);
@@ -119,6 +121,7 @@ class OutputFile {
   int dir_fd_ = -1;                   // the place's folder, as found at open
   int fd_ = -1;                       // the temporary, the kept file, or the file written in place
   std::uint64_t written_ = 0;         // bytes in fd_
+  std::uint64_t at_ = 0;              // where the next write goes in fd_
   std::string kept_;
   int kept_reason_ = 0;
   int slot_ = -1;  // in the signal cleanup list, while temp_ exists

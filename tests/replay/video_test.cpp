@@ -40,6 +40,8 @@ struct Decoded {
   std::string codec, pixel_format, colour_space;
   int width = 0, height = 0;
   AVRational rate{0, 1};
+  double duration = -1;       // as the container says, in seconds; -1 when it does not
+  bool fragmented = false;    // MP4 written in pieces, as to a pipe
   std::vector<double> seconds;                     // each frame's time
   std::vector<std::vector<std::uint32_t>> frames;  // 0xFFRRGGBB
 };
@@ -60,6 +62,10 @@ Decoded decode(const std::string &path) {
   avcodec_open2(codec, decoder, nullptr);
   out.codec = decoder->name;
   out.rate = stream->avg_frame_rate;
+  if (format->duration != AV_NOPTS_VALUE) out.duration = static_cast<double>(format->duration) / AV_TIME_BASE;
+  // A fragmented MP4 holds a movie fragment box; a plain one holds none.
+  const std::string bytes = harness::read_file(path);
+  out.fragmented = bytes.find("moof") != std::string::npos;
   AVPacket *packet = av_packet_alloc();
   AVFrame *frame = av_frame_alloc();
   SwsContext *convert = nullptr;
@@ -151,6 +157,9 @@ TEST_P(Video, EachFrameIsThePictureOfItsFrameAtTheProgramsPace) {
   EXPECT_EQ(video.height, 960);
   EXPECT_EQ(av_cmp_q(video.rate, AVRational{70, 1}), 0) << video.rate.num << "/" << video.rate.den;
   ASSERT_EQ(video.frames.size(), static_cast<std::size_t>(kFrames));
+  // A file can go back: its length is in its header, and an MP4 is one piece.
+  EXPECT_NEAR(video.duration, kFrames / 70.0, 1 / 70.0 + 0.001);
+  EXPECT_FALSE(video.fragmented);
   for (int k = 1; k <= kFrames; k++) {
     SCOPED_TRACE("frame " + std::to_string(k));
     EXPECT_NEAR(video.seconds[k - 1], (k - 1) / 70.0, 0.001);
