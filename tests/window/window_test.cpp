@@ -565,6 +565,43 @@ TEST_P(WindowOverlay, InFullScreenThePanelTakesItsRoomInside) {
   expect_ends_cleanly();
 }
 
+// A screen with no room for the panel beside the first window: the window
+// keeps its size, the panel lies over the picture's right part, and the rest
+// of the picture is as it was.
+TEST_F(Window, OverlayOnAScreenWithNoRoomLiesOverThePicture) {
+  VirtualScreen small(640, 480);
+  std::vector<std::string> env = {small.env()};
+  program = std::make_unique<Process>(EGASCENE_BINARY, dir.path(), xtest::desktop_env(env), dir.path());
+  const std::string window = xtest::find_window(small, "egascene");
+  ASSERT_FALSE(window.empty()) << program->output();
+  const Geometry before = geometry(small, window);
+  ASSERT_EQ(before, (Geometry{0, 0, 640, 480}));
+  Image still;
+  auto deadline = Clock::now() + kPatience;
+  do {
+    still = xtest::capture(small, window);
+  } while (xtest::mismatches(still, 0, 0, 640, 480, scene_at_rest()) != 0 && Clock::now() < deadline);
+  ASSERT_EQ(xtest::mismatches(still, 0, 0, 640, 480, scene_at_rest()), 0);
+  ASSERT_EQ(xtest::run({"xdotool", "key", "--window", window, "shift+F11"}, {small.env()}).status, 0);
+  const window::Split split = window::split(640, 480, true);
+  ASSERT_EQ(split.placement, window::Placement::over);
+  int ink = 0;
+  Image with;
+  deadline = Clock::now() + kPatience;
+  do {
+    with = xtest::capture(small, window);
+    ink = 0;
+    for (int y = 0; y < 480; y++)
+      for (int x = split.panel.x; x < 640; x++) ink += with.at(x, y) != still.at(x, y);
+  } while (ink < 2000 && Clock::now() < deadline);
+  EXPECT_GE(ink, 2000) << "the panel over the picture";
+  EXPECT_EQ(geometry(small, window), before) << "the window keeps its size";
+  for (int y = 0; y < 480; y++)
+    for (int x = 0; x < split.panel.x; x++) ASSERT_EQ(with.at(x, y), still.at(x, y)) << x << "," << y;
+  xtest::run({"xdotool", "key", "--window", window, "Escape"}, {small.env()});
+  EXPECT_EQ(program->wait(15), 0) << program->output();
+}
+
 INSTANTIATE_TEST_SUITE_P(Desktops, WindowOverlay, testing::Bool(),
                          [](const auto &info) { return std::string(info.param ? "WithOpenbox" : "Bare"); });
 
