@@ -177,11 +177,22 @@ RowSpan Scaler::convert(const std::uint8_t *page, RowSpan rows, std::uint32_t *o
         widen(above, line(y - 1), k);
         previous = line(y - 1);
       }
+      // A page row equal to the one above (most of a picture's sky and
+      // ground) is that row's widened pixels again, and so is its blend.
+      const std::size_t bytes = static_cast<std::size_t>(w_) * sizeof *out;
+      const bool repeats = previous && above && std::memcmp(row, above, kWidth) == 0;
       std::uint32_t *widened = own_count > 0 ? area_row(r.first) : line(y);
-      widen(row, widened, k);
-      for (int o = r.first + 1; o < r.first + own_count; o++)
-        std::memcpy(area_row(o), widened, static_cast<std::size_t>(w_) * sizeof *out);
-      if (blended) k.blend_line(previous, widened, r.weight, blended, w_);
+      if (repeats) {
+        std::memcpy(widened, previous, bytes);
+      } else {
+        widen(row, widened, k);
+      }
+      for (int o = r.first + 1; o < r.first + own_count; o++) std::memcpy(area_row(o), widened, bytes);
+      if (blended && repeats) {
+        std::memcpy(blended, widened, bytes);
+      } else if (blended) {
+        k.blend_line(previous, widened, r.weight, blended, w_);
+      }
       previous = widened;
     }
     if (blended) note(r.blend, r.blend + 1);

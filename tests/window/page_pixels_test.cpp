@@ -294,6 +294,16 @@ TEST_P(FastConversion, SameAsThePlainOneWholeAndInPart) {
     }
     scaler.convert(before.data(), change, area, pitch, isa.isa);
   }
+  // Rows repeated in bands, as a picture's sky and ground repeat them.
+  auto banded = noisy_page(3);
+  for (int y = 0; y < kHeight; y++)
+    if (y % 7) std::memcpy(banded.data() + y * kWidth, banded.data() + (y - y % 7) * kWidth, kWidth);
+  scaler.convert(banded.data(), RowSpan{0, kHeight}, area, pitch, isa.isa);
+  expect_shows(banded, "rows repeated");
+  auto part = banded;
+  std::memcpy(part.data() + 100 * kWidth, after.data() + 100 * kWidth, kWidth);
+  scaler.convert(part.data(), RowSpan{100, 106}, area, pitch, isa.isa);
+  expect_shows(part, "rows repeated, in part");
 }
 
 INSTANTIATE_TEST_SUITE_P(
