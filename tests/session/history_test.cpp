@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -263,6 +264,79 @@ TEST(History, AnyMixOfMovesAndBranchesLeavesARecordingThatReplaysToTheLiveTrace)
     for (const auto &[frame, had] : live.timeline)
       ASSERT_TRUE(from_start.count(frame) && from_start.at(frame) == had) << "seed " << seed << ": frame " << frame;
   }
+}
+
+// A run that ends while it shows an earlier frame (the window closed after a
+// move back) keeps its whole history: the recording and the trace run to the
+// latest frame reached, and replay to the same lines.
+TEST(History, ARunEndedAtAnEarlierFrameKeepsTheFramesReached) {
+  // Steers now and then, moves back from frame 300 to 100, and is closed there.
+  struct Closing : host::Display {
+    bool open(std::string *) override { return true; }
+    void poll() override {}
+    void close() override {}
+    void show(const std::uint8_t *) override {
+      const std::int64_t flip = graph::flips();
+      if (moved) throw harness::StopRun{};
+      if (flip == 301) {
+        host::ask_move(Move::to_frame, 100);
+        moved = true;
+      } else if (flip % 7 == 0) {
+        host::type_key(flip % 14 ? keys::kUp : keys::kLeft);
+      }
+    }
+    bool moved = false;
+  };
+  harness::TempDir dir;
+  session::Setup setup;
+  setup.record = {dir.file("run.keys"), "--record"};
+  setup.trace = {dir.file("live.jsonl"), "--trace"};
+  session::LiveSession live;
+  std::string error;
+  ASSERT_EQ(live.prepare(setup, &error), 0) << error;
+  harness::run_watched(&live, std::make_unique<Closing>());
+  const std::string recording = harness::read_file(dir.file("run.keys"));
+  EXPECT_NE(recording.find(", 300 frames\n"), std::string::npos) << recording;
+  const harness::ProcessResult r =
+      replay_test::run_replay({"--keys-file", dir.file("run.keys"), "--trace", dir.file("replay.jsonl")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(harness::read_file(dir.file("replay.jsonl")), harness::read_file(dir.file("live.jsonl")));
+  EXPECT_EQ(replay_test::lines_of(harness::read_file(dir.file("live.jsonl"))).size(), 301u);
+}
+
+// A trace written in place to a device cannot take back the lines of the
+// frames a branch abandons: the trace stops there, and the run ends with
+// status 1 saying so, as when a trace write fails.
+TEST(HistoryDeathTest, ABranchStopsATraceThatCannotTakeLinesBack) {
+  // Moves back from frame 50 to 20 and types a key there: a branch.
+  struct Branching : host::Display {
+    bool open(std::string *) override { return true; }
+    void poll() override {}
+    void close() override {}
+    void show(const std::uint8_t *) override {
+      const std::int64_t flip = graph::flips();
+      if (flip == 51 && !moved) {
+        host::ask_move(Move::to_frame, 20);
+        moved = true;
+      } else if (moved && flip == 21) {
+        host::type_key(keys::kUp);
+      } else if (moved && flip == 40) {
+        throw harness::StopRun{};
+      }
+    }
+    bool moved = false;
+  };
+  const auto run = [] {
+    session::Setup setup;
+    setup.trace = {"/dev/null", "--trace"};
+    session::LiveSession live;
+    std::string error;
+    if (live.prepare(setup, &error) != 0) std::exit(3);
+    harness::run_watched(&live, std::make_unique<Branching>());
+    std::exit(0);
+  };
+  EXPECT_EXIT(run(), testing::ExitedWithCode(1),
+              "egascene: /dev/null: the frames after a branch cannot be taken back here; the trace stops");
 }
 
 // Thinned past its bound, the history still reaches every frame from the
