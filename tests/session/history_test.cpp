@@ -147,7 +147,7 @@ class RandomUser : public host::Display {
       // The picture shown after a move is the one the run showed there.
       shown_->after_moves++;
       const auto it = session_->timeline.find(e.frame);
-      if (it != session_->timeline.end() && e.frame > 0 &&
+      if (it != session_->timeline.end() &&
           (replay_test::picture_hash(std::vector<std::uint8_t>(pixels, pixels + host::kPageBytes)) !=
                it->second.picture ||
            page_hash(1 - graph::visual_page()) != it->second.hidden || !(harness::capture_world() == it->second.world)) &&

@@ -85,6 +85,18 @@ const KeyCase kCases[] = {
     {"ShiftF11ShowsTheOverlay", E + "[23;2~", false, 7, 0, host::StudyAction::overlay},
     {"ConsolePausePauses", E + "[P", false, 3, 0, host::StudyAction::pause},
     {"AltConsolePausePauses", E + E + "[P", false, 4, 0, host::StudyAction::pause},
+    // Alt with a grey cursor key moves through the history, as xterm sends
+    // it or after an Esc; Ctrl or Shift alone leave the plain key.
+    {"AltLeftStepsBack", E + "[1;3D", false, 6, 0, host::StudyAction::back_one},
+    {"EscPrefixedAltLeftStepsBack", E + E + "[D", false, 4, 0, host::StudyAction::back_one},
+    {"AltRightStepsOn", E + "[1;3C", false, 6, 0, host::StudyAction::step},
+    {"AltPgUpGoesASecondBack", E + "[5;3~", false, 6, 0, host::StudyAction::back_second},
+    {"AltPgDnGoesASecondOn", E + "[6;3~", false, 6, 0, host::StudyAction::forward_second},
+    {"AltHomeGoesToTheStart", E + "[1;3H", false, 6, 0, host::StudyAction::to_start},
+    {"AltEndGoesToTheLast", E + "[1;3F", false, 6, 0, host::StudyAction::to_last},
+    {"AltInsertTypesAFrame", E + "[2;3~", false, 6, 0, host::StudyAction::to_frame},
+    {"CtrlLeftIsLeft", E + "[1;5D", false, 6, keys::kLeft},
+    {"ShiftHomeIsHome", E + "[1;2H", false, 6, keys::kHome},
     // Numbers past any key's are dropped with their sequence, not wrapped
     // into another key (2^32 + 23 would be F11).
     {"OverlongNumberDropped", E + "[99999999999~", false, 14, 0},
