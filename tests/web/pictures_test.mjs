@@ -52,6 +52,12 @@ describe('pictures from the page', () => {
 
   it('saves the same PNG files as the window, by key and by button', async () => {
     const page = await openRunning();
+    // Seen first, on the way to the picture; whether it was kept from the
+    // browser is read once it has been handled.
+    await page.evaluate(() => {
+      window.f12 = [];
+      window.addEventListener('keydown', (e) => e.code === 'F12' && window.f12.push(e), { capture: true });
+    });
     const plain = replayPng(script, false), square = replayPng(script, true);
     const cases = [
       [() => page.keyboard.press('F12'), 'egascene-0001.png', plain],
@@ -65,6 +71,8 @@ describe('pictures from the page', () => {
       assert.ok(file.bytes.equals(want), `${name}: ${file.bytes.length} bytes, the window's ${want.length}`);
     }
     assert.match(await page.textContent('#pictures'), /^Saved egascene-square-0002\.png \(640 x 480\)\.$/);
+    // Both keys are the page's: the browser does not get them (its own F12 opens its tools).
+    assert.deepEqual(await page.evaluate(() => window.f12.map((e) => e.defaultPrevented)), [true, true]);
     // F12 never reached the program: the run is where it was, still.
     assert.equal(await page.evaluate(() => window.egascene.state), 'running');
     assert.deepEqual(page.errors, []);
