@@ -136,8 +136,7 @@ describe('pictures from the page', () => {
         await new Promise((resolve) => { video.onended = resolve; });
         return { duration: video.duration, size: [video.videoWidth, video.videoHeight], times };
       }, [...readFileSync(join(work, name))]);
-      // WebM may end its length at the last frame's start rather than its end.
-      assert.ok(Math.abs(played.duration - 2) <= 1 / 70 + 0.001, `${name}: ${played.duration} s`);
+      assert.ok(Math.abs(played.duration - 2) < 0.002, `${name}: ${played.duration} s`);
       assert.deepEqual(played.size, [1280, 960], name);
       assert.ok(played.times.length > 10, `${name}: ${played.times.length} frames presented`);
       for (const t of played.times) assert.ok(Math.abs(t * 70 - Math.round(t * 70)) < 0.07, `${name}: a frame at ${t} s`);
