@@ -260,7 +260,13 @@ TEST(StartUp, GoodDriverFileStartsAndSigtermEndsCleanly) {
   // SIGTERM alone, as a user's kill sends it. (timeout(1) follows its SIGTERM
   // with a SIGCONT, which can cancel the stop the sanitizer's leak check
   // waits for at exit, and hang it.)
-  auto r = harness::run_process({"/bin/sh", "-c", "\"$0\" & sleep 0.5; kill -TERM $!; wait $!", EGASCENE_BINARY},
+  // Sent once the program catches it (SIGTERM, bit 15 of its caught set),
+  // not after a fixed wait that a slow start could outlast.
+  const char *script =
+      "\"$0\" & pid=$!; i=0; "
+      "while [ $i -lt 3000 ] && [ $(( 0x$(awk '/^SigCgt/ {print $2}' /proc/$pid/status 2>/dev/null || echo 0) "
+      "& 0x4000 )) -eq 0 ]; do sleep 0.01; i=$((i + 1)); done; kill -TERM $pid; wait $pid";
+  auto r = harness::run_process({"/bin/sh", "-c", script, EGASCENE_BINARY},
                                 dir.path(), environment("headless"));
   EXPECT_FALSE(r.timed_out);
   EXPECT_EQ(r.out, "");
