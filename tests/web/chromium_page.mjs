@@ -49,7 +49,7 @@ const pictureHelpers = () => {
 };
 
 // The page's address, the browser, and close() to end both.
-const servePage = async () => {
+export const servePage = async () => {
   const { server, url } = await serveSite(setting('EGASCENE_SITE'));
   const profile = mkdtempSync(join(tmpdir(), 'egascene-chromium-'));
   const browser = await chromium.launchPersistentContext(profile, {

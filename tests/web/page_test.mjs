@@ -542,6 +542,38 @@ describe('the page in Chromium', () => {
       await page.close();
     });
 
+    it('the slider dragged by the mouse over a long history shows each frame it passes', async () => {
+      const page = await open('?fps=0');
+      await page.waitForFunction(() => window.egascene.frames >= 5000, null, { timeout: 120000 });
+      await page.click('#pause');
+      await page.waitForFunction(() => window.egascene.study()?.mode === 'paused');
+      const last = (await page.evaluate(() => window.egascene.study())).history[1];
+      // Each step's frame as the slider asks it, and each frame shown, read
+      // once the program has handed the page its turn.
+      await page.evaluate(() => {
+        const notes = (window.dragNotes = { asked: [], shown: [] });
+        const slider = document.getElementById('timeline');
+        slider.addEventListener('input', () => notes.asked.push(Number(slider.value)), true);
+        window.egasceneFrameHook = () => queueMicrotask(() => notes.shown.push(window.egascene.study().frame));
+      });
+      const box = await page.locator('#timeline').boundingBox();
+      const y = box.y + box.height / 2;
+      await page.mouse.move(box.x, y);
+      await page.mouse.down();
+      for (let x = 1; x <= box.width; x++) await page.mouse.move(box.x + x, y);
+      await page.mouse.up();
+      await page.waitForFunction((f) => window.dragNotes.shown.at(-1) === f, last);
+      const { asked, shown } = await page.evaluate(() => window.dragNotes);
+      assert.equal(asked[0], 0);
+      assert.equal(asked.at(-1), last);
+      assert.ok(asked.length > 50, `${asked.length} steps`);
+      const passed = shown.filter((frame, i) => frame !== shown[i - 1]);
+      assert.deepEqual(passed, asked);
+      assert.equal(await page.textContent('#timeline-frame'), `frame ${last} of ${last}`);
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    });
+
     it('the overlay shows the world of a known run beside the picture, and its map', async () => {
       // The drive of the frame-for-frame test, held by Pause at a frame of
       // its own; the overlay's values are those of the replay's trace for
