@@ -1,5 +1,5 @@
 // The page's timeline slider dragged through a long history, in headless
-// Chromium: the page plays a key script of FRAMES frames unpaced, is paused,
+// Chromium: the page plays a key script of at least FRAMES frames unpaced, is paused,
 // and the mouse drags the slider from its first frame to its last, one
 // mouse move a screen pixel. In the page, every animation frame (rAF) notes
 // the pictures shown so far; every `input` of the slider notes when it came
