@@ -40,9 +40,7 @@ Located locate_dir(std::string dir, OutputPlace *place, std::string *error) {
     }
     *place = OutputPlace{};
     place->shown = dir;
-    place->exists = true;
-    place->dev = st.st_dev;
-    place->ino = st.st_ino;
+    posix::set_identity(st, place);
     return Located::ok;
   }
   if (errno != ENOENT) {
@@ -58,9 +56,7 @@ bool locate_input(const std::string &path, OutputPlace *place) {
   char real[PATH_MAX];
   struct stat st {}, folder {};
   if (path.empty() || !::realpath(path.c_str(), real) || ::stat(real, &st) != 0) return false;
-  place->exists = true;
-  place->dev = st.st_dev;
-  place->ino = st.st_ino;
+  posix::set_identity(st, place);
   const std::string file = real;
   const std::size_t slash = file.rfind('/');
   place->name = file.substr(slash + 1);

@@ -18,6 +18,13 @@
 #include <ctime>
 
 namespace posix {
+
+void set_identity(const struct stat &st, OutputPlace *place) {
+  place->exists = true;
+  place->dev = st.st_dev;
+  place->ino = st.st_ino;
+}
+
 namespace {
 
 // ---- The unfinished files, for the signal handler: fixed storage only. ----
@@ -143,12 +150,6 @@ int named_descriptor(const std::string &path) {
     return fd;
   }
   return -1;
-}
-
-void set_identity(const struct stat &st, OutputPlace *place) {
-  place->exists = true;
-  place->dev = st.st_dev;
-  place->ino = st.st_ino;
 }
 
 // The directory part and the last name of a path, as written.

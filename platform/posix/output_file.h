@@ -6,6 +6,7 @@
 // pipe or terminal named through /dev/fd/N, /dev/stdout, "-") is written in
 // place and never replaced. An ending signal removes our unfinished files.
 #pragma once
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -32,6 +33,9 @@ struct OutputPlace {
   std::uint64_t dir_dev = 0, dir_ino = 0;
   std::string name;
 };
+
+// `place` names the existing file `st` describes.
+void set_identity(const struct stat &st, OutputPlace *place);
 
 enum class Located { ok, refused, failed };
 
