@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,6 +40,21 @@ double now_ms() {
   timespec t{};
   clock_gettime(CLOCK_MONOTONIC, &t);
   return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// Sleeps until `t` (ms on now_ms's clock), to the microsecond.
+void sleep_until_ms(double t) {
+  const double ns = t * 1e6;
+  timespec until{static_cast<time_t>(ns / 1e9), static_cast<long>(ns - static_cast<double>(static_cast<time_t>(ns / 1e9)) * 1e9)};
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+  }
+}
+
+// The program's frame rate: EGASCENE_FPS, passed on to it, else 70.
+int frames_per_second() {
+  const char *text = std::getenv("EGASCENE_FPS");
+  const int fps = text ? std::atoi(text) : 0;
+  return fps > 0 ? fps : 70;
 }
 
 [[noreturn]] void fail(const std::string &why) {
@@ -131,6 +147,9 @@ class Probe {
     if (modifier) XTestFakeKeyEvent(dpy_, modifier, False, CurrentTime);
     XFlush(dpy_);
   }
+
+  // When the last picture was seen; -1 before the first.
+  double last_picture() const { return pictures_.empty() ? -1 : pictures_.back(); }
 
   // The window the pictures are shown in: the last one drawn in.
   Window shown() const { return shown_; }
@@ -256,13 +275,26 @@ int main(int argc, char **argv) {
   } else if (mode == "latency" || mode == "latency-poll") {
     const bool poll = mode == "latency-poll";
     const Area area = poll ? changed_area(dpy, probe) : Area{};
+    // The presses cover the frame period evenly: press i falls at phase
+    // phases[i] of a period, a random 3 to 9 whole periods after the
+    // picture that showed the press before it. The program's frames keep a
+    // fixed schedule, so the key's wait for the next frame is spread evenly
+    // from 0 to a period, and the median stands for every moment of it
+    // rather than for where 200 random moments happened to fall.
+    const double period = 1000.0 / frames_per_second();
     std::mt19937 rng(20261222);
-    std::uniform_real_distribution<double> pause(40, 140);  // spreads presses over the frame period
+    std::vector<double> phases(static_cast<std::size_t>(presses));
+    for (int i = 0; i < presses; i++) phases[static_cast<std::size_t>(i)] = (i + 0.5) / presses;
+    std::shuffle(phases.begin(), phases.end(), rng);
+    std::uniform_int_distribution<int> periods(3, 9);
     std::vector<double> latencies, reads;
     int missed = 0;
+    double anchor = probe.last_picture();
     for (int i = 0; i < presses; i++) {
-      probe.pump(now_ms() + pause(rng));
+      const double at = anchor + (periods(rng) + phases[static_cast<std::size_t>(i)]) * period;
+      probe.pump(at - 1);
       const std::vector<char> still = poll ? read_screen(dpy, probe.shown(), area) : std::vector<char>{};
+      sleep_until_ms(at);
       double sent = now_ms();
       probe.key(XK_Left);
       double shown = -1;
@@ -284,7 +316,9 @@ int main(int argc, char **argv) {
       }
       if (shown < 0) {
         missed++;
+        anchor = now_ms();
       } else {
+        anchor = shown;
         latencies.push_back(shown - sent);
       }
     }

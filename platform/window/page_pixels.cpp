@@ -38,19 +38,47 @@ bool isa_available(Isa isa) { return isa == Isa::best || kernels::has(isa); }
 
 RowRuns RowRuns::just(RowSpan rows) {
   RowRuns r;
-  if (!rows.empty()) r.runs[r.count++] = rows;
+  if (!rows.empty()) {
+    r.runs[r.count] = rows;
+    r.columns[r.count++] = RowSpan{0, kWidth};
+  }
   return r;
 }
+
+namespace {
+
+// The columns [first, end) in which two rows that differ differ, eight
+// bytes at a time from either end.
+static_assert(kWidth % 8 == 0);
+RowSpan differing_columns(const std::uint8_t *a, const std::uint8_t *b) {
+  auto word_differs = [&](int x) {
+    std::uint64_t u = 0, v = 0;
+    std::memcpy(&u, a + x, 8);
+    std::memcpy(&v, b + x, 8);
+    return u != v;
+  };
+  int first = 0, end = kWidth;
+  while (first < kWidth && !word_differs(first)) first += 8;
+  while (end > first && !word_differs(end - 8)) end -= 8;
+  while (first < end && a[first] == b[first]) first++;
+  while (end > first && a[end - 1] == b[end - 1]) end--;
+  return RowSpan{first, end};
+}
+
+}  // namespace
 
 RowRuns changed_rows(const std::uint8_t *a, const std::uint8_t *b, const std::uint8_t *compared) {
   RowRuns r;
   for (int y = 0; y < kHeight; y++) {
     if ((compared && !compared[y]) || std::memcmp(a + y * kWidth, b + y * kWidth, kWidth) == 0) continue;
-    RowSpan *last = r.count ? &r.runs[r.count - 1] : nullptr;
-    if (last && (y - last->end < RowRuns::kJoin || r.count == RowRuns::kMax)) {
-      last->end = y + 1;
+    const RowSpan across = differing_columns(a + y * kWidth, b + y * kWidth);
+    if (r.count && (y - r.runs[r.count - 1].end < RowRuns::kJoin || r.count == RowRuns::kMax)) {
+      r.runs[r.count - 1].end = y + 1;
+      RowSpan &columns = r.columns[r.count - 1];
+      columns = RowSpan{std::min(columns.first, across.first), std::max(columns.end, across.end)};
     } else {
-      r.runs[r.count++] = RowSpan{y, y + 1};
+      r.runs[r.count] = RowSpan{y, y + 1};
+      r.columns[r.count++] = across;
     }
   }
   return r;
@@ -142,13 +170,17 @@ void Scaler::widen(const std::uint8_t *row, std::uint32_t *out, const kernels::S
 }
 
 RowSpan Scaler::convert(const std::uint8_t *page, RowSpan rows, std::uint32_t *out, std::ptrdiff_t out_pitch,
-                        Isa isa) {
+                        Isa isa, RowSpan columns) {
   RowSpan written{0, 0};
   const int first = std::max(rows.first, 0), end = std::min(rows.end, kHeight);
   if (w_ <= 0 || first >= end) return written;
   isa = resolved(isa);
   const kernels::Set &k = kernels::for_isa(isa);
   const kernels::WholeStep step = whole_ == 1 ? k.step1 : whole_ == 2 ? k.step2 : nullptr;
+  // The changed columns, rounded out to what the loops take.
+  constexpr int kStep = kernels::kColumnStep;
+  const int from = std::clamp(columns.first, 0, kWidth) / kStep * kStep;
+  const int to = std::max(from, (std::clamp(columns.end, 0, kWidth) + kStep - 1) / kStep * kStep);
   auto note = [&written](int from, int to) {
     if (from >= to) return;
     written.first = written.empty() ? from : std::min(written.first, from);
@@ -168,7 +200,8 @@ RowSpan Scaler::convert(const std::uint8_t *page, RowSpan rows, std::uint32_t *o
     const std::uint8_t *above = y > 0 ? row - kWidth : nullptr;  // only read for a blended row, never on row 0
     const int own_count = own ? r.end - r.first : 0;
     if (step) {
-      step(kernels::RowJob{row, above, r.weight, blended, area_row(r.first), own_count, out_pitch});
+      step(kernels::RowJob{row + from, blended ? above + from : nullptr, r.weight, blended ? blended + whole_ * from : nullptr,
+                           area_row(r.first) + whole_ * from, own_count, out_pitch, to - from});
     } else {
       // Widened into its first own row, copied into the others; the blended
       // row mixes it with the row above as widened last (or anew, for the
@@ -199,6 +232,16 @@ RowSpan Scaler::convert(const std::uint8_t *page, RowSpan rows, std::uint32_t *o
     note(r.first, r.first + own_count);
   }
   return written;
+}
+
+RowSpan Scaler::area_columns(RowSpan columns) const {
+  if (w_ <= 0 || columns.empty()) return RowSpan{};
+  // Area pixel i shows page pixel `source`, and source + 1 when it blends;
+  // both only grow with i.
+  const auto begin = xs_.begin(), end = xs_.begin() + w_;
+  const auto from = std::partition_point(begin, end, [&](const Tap &t) { return t.source + (t.weight != 0) < columns.first; });
+  const auto past = std::partition_point(from, end, [&](const Tap &t) { return t.source < columns.end; });
+  return RowSpan{static_cast<int>(from - begin), static_cast<int>(past - begin)};
 }
 
 }  // namespace window

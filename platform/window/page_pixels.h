@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/host/display.h"
 #include "platform/window/scaling.h"
 
 namespace window {
@@ -37,9 +38,12 @@ struct RowSpan {
 // The rows in which two pages differ, as runs in order. Runs fewer than
 // kJoin rows apart are one, and there are at most kMax: converting a few
 // unchanged rows costs less than another piece for the window system.
+// Each run also knows the page columns its rows differ in, so that only
+// those reach the screen.
 struct RowRuns {
   static constexpr int kMax = 16, kJoin = 4;
   RowSpan runs[kMax];
+  RowSpan columns[kMax];  // of runs[i]: columns [first, end), a span across
   int count = 0;
   bool empty() const { return count == 0; }
   // From the first changed row to the last.
@@ -84,8 +88,13 @@ class Scaler {
 
   // Writes the area's rows that show page rows `rows`; `out` is the area's
   // top left, rows `out_pitch` pixels apart. Returns the area rows written.
+  // Where only page columns `columns` of those rows changed, a whole-step
+  // stretch converts just the columns round them; any other, whole rows.
   RowSpan convert(const std::uint8_t *page, RowSpan rows, std::uint32_t *out, std::ptrdiff_t out_pitch,
-                  Isa isa = Isa::best);
+                  Isa isa = Isa::best, RowSpan columns = RowSpan{0, host::kWidth});
+  // The area's columns that show any of page columns `columns`, blended or
+  // as their own: all that changes when only those change.
+  RowSpan area_columns(RowSpan columns) const;
 
  private:
   void widen(const std::uint8_t *row, std::uint32_t *out, const kernels::Set &k);

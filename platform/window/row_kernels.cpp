@@ -13,8 +13,6 @@
 namespace window::kernels {
 namespace {
 
-using host::kWidth;
-
 static_assert(std::endian::native == std::endian::little, "pixels are stored left first");
 
 // Page pixel pairs as window pixels, by pair_index.
@@ -41,7 +39,7 @@ constexpr Tables kTables = make_tables();
 template <int kStep>
 void portable_step(const RowJob &j) {
   constexpr int kOut = 2 * kStep;  // window pixels per page pixel pair
-  for (int x = 0; x < kWidth; x += 2) {
+  for (int x = 0; x < j.width; x += 2) {
     const int i = pair_index(j.row + x);
     const std::uint32_t *v = kStep == 1 ? kTables.pairs[i] : kTables.quads[i];
     std::uint32_t *o = j.own + kStep * x;
@@ -111,7 +109,7 @@ template <int kStep>
 void sse2_step(const RowJob &j) {
   constexpr int kIn = 4 / kStep;  // page pixels per 16 bytes
   const Mix128 mix(j.weight);
-  for (int x = 0; x < kWidth; x += kIn) {
+  for (int x = 0; x < j.width; x += kIn) {
     unsigned i = 0, a = 0;
     const __m128i v = four<kStep>(j.row + x, &i);
     std::uint32_t *o = j.own + kStep * x;
@@ -208,7 +206,7 @@ EGASCENE_AVX2 void avx2_step(const RowJob &j) {
   constexpr int kVectors = 4 * kStep;  // per 32 page pixels
   const Widener widener;
   const __m256i wa = _mm256_set1_epi16(static_cast<short>(256 - j.weight)), wb = _mm256_set1_epi16(static_cast<short>(j.weight));
-  for (int x = 0; x < kWidth; x += 32) {
+  for (int x = 0; x < j.width; x += 32) {
     const __m256i idx = widener.indices(j.row + x);
     __m256i v[kVectors];
     widener.widen<kStep>(idx, v);

@@ -7,22 +7,26 @@
 #include <cstdint>
 
 #include "platform/ega_palette.h"
+#include "platform/host/display.h"
 #include "platform/window/page_pixels.h"
 
 namespace window::kernels {
 
 // One page row of a whole-step stretch (`step` window pixels per page pixel,
 // 1 or 2) into its own window rows, and its blended row with the page row
-// above.
+// above; or `width` page pixels of it, from `row` on.
 struct RowJob {
-  const std::uint8_t *row;     // kWidth palette indices
+  const std::uint8_t *row;     // palette indices
   const std::uint8_t *above;   // the row above, when `blended` is set
   int weight;                  // of `row` in the blended row
   std::uint32_t *blended;      // null: no blended row
   std::uint32_t *own;          // the first own row
   int own_count;
   std::ptrdiff_t pitch;        // between own rows, in pixels
+  int width = host::kWidth;    // a multiple of kColumnStep
 };
+// What every loop's width is a multiple of.
+constexpr int kColumnStep = 32;
 using WholeStep = void (*)(const RowJob &job);
 
 // Mixes two widened rows of `n` pixels into `out`, `weight`/256 of `b`.

@@ -471,8 +471,14 @@ void WindowDisplay::draw_on_surface(window::RowRuns rows) {
   int count = 0;
   if (scaler_.resize(r.w, r.h, filter_)) {
     for (int i = 0; i < rows.count; i++) {
-      window::RowSpan written = scaler_.convert(shown_.get(), rows.runs[i], origin, pitch);
-      if (!written.empty()) bands[count++] = SDL_Rect{r.x, r.y + written.first, r.w, written.end - written.first};
+      // Only the columns that changed are sent on: the rest of each row is
+      // as it was.
+      const window::RowSpan written =
+          scaler_.convert(shown_.get(), rows.runs[i], origin, pitch, window::Isa::best, rows.columns[i]);
+      const window::RowSpan across = scaler_.area_columns(rows.columns[i]);
+      if (!written.empty() && !across.empty())
+        bands[count++] = SDL_Rect{r.x + across.first, r.y + written.first, across.end - across.first,
+                                  written.end - written.first};
     }
   }
   const window::Rect panel = study_.paint_on_surface(surface, layout, all);

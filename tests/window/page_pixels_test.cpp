@@ -294,6 +294,40 @@ TEST_P(FastConversion, SameAsThePlainOneWholeAndInPart) {
     }
     scaler.convert(before.data(), change, area, pitch, isa.isa);
   }
+  // A change in some columns only: converting just those leaves the area
+  // as a whole conversion would, and every area pixel that changed lies in
+  // area_columns, whose first and last columns show a changed one.
+  const auto shown_before = plain(scaler, before);
+  for (RowSpan columns : {RowSpan{0, 1}, RowSpan{31, 33}, RowSpan{300, 301}, RowSpan{639, 640}, RowSpan{100, 400}}) {
+    const RowSpan rows{100, 140};
+    auto page = before;
+    for (int y = rows.first; y < rows.end; y++)
+      for (int x = columns.first; x < columns.end; x++) page[y * kWidth + x] = static_cast<std::uint8_t>(page[y * kWidth + x] ^ 5);
+    const std::string what = "columns " + std::to_string(columns.first) + "-" + std::to_string(columns.end);
+    const RowSpan written = scaler.convert(page.data(), rows, area, pitch, isa.isa, columns);
+    expect_shows(page, what);
+    const RowSpan across = scaler.area_columns(columns);
+    const auto shown_after = plain(scaler, page);
+    for (int y = 0; y < size.h; y++) {
+      for (int x = 0; x < size.w; x++) {
+        const std::size_t i = static_cast<std::size_t>(y) * size.w + x;
+        if (shown_after[i] == shown_before[i]) continue;
+        ASSERT_TRUE(y >= written.first && y < written.end && x >= across.first && x < across.end)
+            << what << ": area pixel " << x << "," << y << " changed outside";
+      }
+    }
+    // Smaller than the page, a changed column may show nowhere.
+    if (size.w >= kWidth) {
+      EXPECT_FALSE(across.empty()) << what;
+    }
+    for (int x : across.empty() ? std::vector<int>{} : std::vector<int>{across.first, across.end - 1}) {
+      const window::Tap t = scaler.across()[static_cast<std::size_t>(x)];
+      const bool shows = (t.source >= columns.first && t.source < columns.end) ||
+                         (t.weight > 0 && t.source + 1 >= columns.first && t.source + 1 < columns.end);
+      EXPECT_TRUE(shows) << what << ": area column " << x << " shows none of them";
+    }
+    scaler.convert(before.data(), rows, area, pitch, isa.isa);
+  }
   // Rows repeated in bands, as a picture's sky and ground repeat them.
   auto banded = noisy_page(3);
   for (int y = 0; y < kHeight; y++)
@@ -335,6 +369,24 @@ TEST(ChangedRows, RunsOfDifferingRows) {
   change(kHeight - 1);
   change(8);  // 3 rows on: the same run
   EXPECT_EQ(runs(), (std::vector<std::pair<int, int>>{{5, 9}, {kHeight - 1, kHeight}}));
+  // Each run knows the columns its rows differ in, from the first to the last.
+  b[6 * kWidth + 9] ^= 1;
+  b[6 * kWidth + 17] ^= 1;
+  const window::RowRuns told_columns = window::changed_rows(a.data(), b.data());
+  ASSERT_EQ(told_columns.count, 2);
+  EXPECT_EQ(told_columns.columns[0].first, 9);
+  EXPECT_EQ(told_columns.columns[0].end, kWidth);
+  EXPECT_EQ(told_columns.columns[1].first, kWidth - 1);
+  b[6 * kWidth + 9] ^= 1;
+  b[6 * kWidth + 17] ^= 1;
+  b[(kHeight - 1) * kWidth + 639] ^= 1;
+  b[(kHeight - 1) * kWidth + 8] ^= 1;  // the first byte of a word
+  b[(kHeight - 1) * kWidth + 15] ^= 1;  // and the last of it
+  EXPECT_EQ(window::changed_rows(a.data(), b.data()).columns[1].first, 8);
+  EXPECT_EQ(window::changed_rows(a.data(), b.data()).columns[1].end, 16);
+  b[(kHeight - 1) * kWidth + 8] ^= 1;
+  b[(kHeight - 1) * kWidth + 15] ^= 1;
+  b[(kHeight - 1) * kWidth + 639] ^= 1;
   b = a;
   for (int i = 0; i < 20; i++) change(10 * i);
   auto many = runs();
