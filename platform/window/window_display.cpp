@@ -318,10 +318,9 @@ void WindowDisplay::show(const std::uint8_t *pixels) {
                 static_cast<std::size_t>(run.end - run.first) * kWidth);
     have_page_ = true;
   }
-  draw(rows);
   study_.study().page_shown();
   study_.refresh(true);
-  draw(window::RowRuns{});
+  draw(rows);  // the picture and a refreshed panel in one update of the screen
   // The wait falls after the picture and before the program's next key
   // step, so keys typed meanwhile act on the very next picture.
   wait_for_next_frame();
