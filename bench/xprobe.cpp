@@ -12,11 +12,14 @@
 // the press. A MODE ending in "+overlay" shows the state overlay (Shift+F11)
 // first. Prints one "name value" line a figure.
 #include <X11/Xlib.h>
+#include <X11/extensions/XShm.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <poll.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -29,6 +32,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -198,6 +202,74 @@ std::vector<char> read_screen(Display *dpy, Window w, const Area &a) {
   return pixels;
 }
 
+// Reads one area of a window again and again: through shared memory where
+// the server offers it, so that a read moves no pixels through the socket
+// and takes less time (the method's resolution); else as read_screen does.
+class AreaReader {
+ public:
+  AreaReader(Display *dpy, Window w, const Area &a) : dpy_(dpy), window_(w), area_(a) {
+    XWindowAttributes attributes{};
+    if (!XShmQueryExtension(dpy_) || !XGetWindowAttributes(dpy_, w, &attributes)) return;
+    image_ = XShmCreateImage(dpy_, attributes.visual, static_cast<unsigned>(attributes.depth), ZPixmap, nullptr, &shm_,
+                             static_cast<unsigned>(a.w), static_cast<unsigned>(a.h));
+    if (!image_) return;
+    shm_.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(image_->bytes_per_line) * a.h, IPC_CREAT | 0600);
+    if (shm_.shmid < 0) {
+      drop();
+      return;
+    }
+    shm_.shmaddr = image_->data = static_cast<char *>(shmat(shm_.shmid, nullptr, 0));
+    shmctl(shm_.shmid, IPC_RMID, nullptr);  // gone once both sides let go
+    if (shm_.shmaddr == reinterpret_cast<char *>(-1)) {
+      drop();
+      return;
+    }
+    shm_.readOnly = False;
+    attached_ = XShmAttach(dpy_, &shm_);
+    XSync(dpy_, False);
+    if (!attached_) drop();
+  }
+  ~AreaReader() { drop(); }
+  AreaReader(const AreaReader &) = delete;
+  AreaReader &operator=(const AreaReader &) = delete;
+
+  bool shared() const { return image_ != nullptr; }
+  // The area as the screen shows it now.
+  std::vector<char> read() {
+    if (!shared()) return read_screen(dpy_, window_, area_);
+    fetch();
+    return std::vector<char>(image_->data, image_->data + bytes());
+  }
+  // Whether the area shows something other than `pixels` now.
+  bool differs(const std::vector<char> &pixels) {
+    if (!shared()) return read_screen(dpy_, window_, area_) != pixels;
+    fetch();
+    return pixels.size() != bytes() || std::memcmp(pixels.data(), image_->data, bytes()) != 0;
+  }
+
+ private:
+  std::size_t bytes() const { return static_cast<std::size_t>(image_->bytes_per_line) * area_.h; }
+  void fetch() {
+    if (!XShmGetImage(dpy_, window_, image_, area_.x, area_.y, AllPlanes)) fail("cannot read the window's pixels");
+  }
+  void drop() {
+    if (!image_) return;
+    if (attached_) XShmDetach(dpy_, &shm_);
+    if (shm_.shmaddr && shm_.shmaddr != reinterpret_cast<char *>(-1)) shmdt(shm_.shmaddr);
+    image_->data = nullptr;
+    XDestroyImage(image_);
+    image_ = nullptr;
+    attached_ = false;
+  }
+
+  Display *dpy_;
+  Window window_;
+  Area area_;
+  XShmSegmentInfo shm_{};
+  XImage *image_ = nullptr;
+  bool attached_ = false;
+};
+
 // Where a Left press changes the picture: the box round the pixels one
 // press changed, at most 256 x 192 about its middle (what one read of the
 // screen costs sets the method's resolution).
@@ -290,10 +362,11 @@ int main(int argc, char **argv) {
     std::vector<double> latencies, reads;
     int missed = 0;
     double anchor = probe.last_picture();
+    std::unique_ptr<AreaReader> reader = poll ? std::make_unique<AreaReader>(dpy, probe.shown(), area) : nullptr;
     for (int i = 0; i < presses; i++) {
       const double at = anchor + (periods(rng) + phases[static_cast<std::size_t>(i)]) * period;
       probe.pump(at - 1);
-      const std::vector<char> still = poll ? read_screen(dpy, probe.shown(), area) : std::vector<char>{};
+      const std::vector<char> still = poll ? reader->read() : std::vector<char>{};
       sleep_until_ms(at);
       double sent = now_ms();
       probe.key(XK_Left);
@@ -304,7 +377,7 @@ int main(int argc, char **argv) {
         // Read the screen until it shows the press; each read's time is
         // the resolution.
         for (double read = sent; read - sent < 1000;) {
-          const bool changed = read_screen(dpy, probe.shown(), area) != still;
+          const bool changed = reader->differs(still);
           const double done = now_ms();
           reads.push_back(done - read);
           read = done;
@@ -323,7 +396,8 @@ int main(int argc, char **argv) {
       }
     }
     if (poll) {
-      std::printf("area %dx%d+%d+%d\n", area.w, area.h, area.x, area.y);
+      std::printf("area %dx%d+%d+%d\nread_through %s\n", area.w, area.h, area.x, area.y,
+                  reader->shared() ? "shared-memory" : "socket");
       std::printf("read_median_ms %.3f\nread_worst_ms %.3f\n", percentile(reads, 0.5),
                   *std::max_element(reads.begin(), reads.end()));
     }
