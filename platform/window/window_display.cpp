@@ -71,6 +71,9 @@ constexpr const char *kTitle = "egascene";
 constexpr auto kTitleNotice = std::chrono::seconds(3);
 constexpr auto kUpkeep = std::chrono::seconds(1);
 constexpr int kFrameWaitMs = 250;  // for the window manager to tell its frame
+// Events are left waiting for at most this long before the next frame, so
+// that a study key or an expose still acts at once to the eye.
+constexpr auto kKeysTakenWithin = std::chrono::milliseconds(20);
 
 class WindowDisplay final : public Display {
  public:
@@ -372,6 +375,14 @@ void WindowDisplay::wait_for_next_frame() {
     const bool refresh_first = keys_typed_ && study_.refresh_due() < wake;
     if (refresh_first) wake = study_.refresh_due();
     if (events_.attached()) {
+      if (!held && !refresh_first && wake - now <= kKeysTakenWithin) {
+        // The next frame is near: what arrives meanwhile is taken just
+        // before it, all at once, rather than waking for each key.
+        Pacer::sleep_until(wake);
+        input = events_.pending();
+        if (!input) return;
+        continue;
+      }
       // Drawing can read events into the X library's queue, where the
       // descriptor no longer shows them: take them before sleeping.
       input = events_.queued() || events_.wait_until(wake);
