@@ -6,10 +6,10 @@
 //   egascene_xprobe PROGRAM MODE SECONDS [PRESSES]
 //
 // MODE idle: the picture left still; drive: full speed with the camera
-// orbiting; latency: PRESSES Left-arrow presses at random moments, each timed
-// to the first picture that shows it (a change the X server reports);
-// latency-poll: the same, each timed by reading the screen until it shows
-// the press. A MODE ending in "+overlay" shows the state overlay (Shift+F11)
+// orbiting; latency: PRESSES Left-arrow presses at moments spread evenly over
+// the frame period, each timed to the first picture that shows it (a change
+// the X server reports); latency-poll: the same, each timed by reading the
+// screen until it shows the press. A MODE ending in "+overlay" shows the state overlay (Shift+F11)
 // first. Prints one "name value" line a figure.
 #include <X11/Xlib.h>
 #include <X11/extensions/XShm.h>
