@@ -1,5 +1,5 @@
 // The catalogue: every fact a user meets, one row each. The settings'
-// parsers, both programs' --help, the page's legend and settings checks
+// parsers, the programs' --help, the page's legend and settings checks
 // (web/catalogue.js) and the reference (docs/reference.md) all read these
 // rows; nothing else restates them.
 //
@@ -9,7 +9,9 @@
 //   its query name; read it with catalogue::read(setting("EGASCENE_...")).
 //   A test scans the sources: every EGASCENE_ setting read needs its row.
 // - an option: a row of the program's table, tools/egascene/options.cpp or
-//   tools/replay/options.cpp, with the function that takes its value.
+//   tools/replay/options.cpp, with the function that takes its value; a
+//   command of egascene-dos-replay, or its option, a row of
+//   tools/replay/dos/options.cpp.
 // - a key: the program's keys in catalogue/keys.cpp follow input/keys.cpp
 //   (a test types each row); a study key or a display's own key is a row
 //   there too, with its form in each display that has it.
@@ -101,7 +103,7 @@ std::span<const Display> displays();
 const char *display_about(const char *name);
 
 struct Status {
-  const char *program;  // "egascene" or "egascene-replay"
+  const char *program;  // "egascene", "egascene-replay" or "egascene-dos-replay"
   int status;
   const char *means;
 };

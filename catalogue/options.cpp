@@ -22,19 +22,78 @@ std::string unknown_argument(const std::string &arg, Wording wording) {
   return arg.rfind('-', 0) == 0 || !wording.stray_is_unexpected ? "unknown option '" + arg + "'" : "unexpected argument '" + arg + "'";
 }
 
-std::string usage(const char *program, std::span<const OptionText> table) {
-  const std::string head = std::string("usage: ") + program;
-  std::string out = head;
-  std::size_t line_start = 0;
-  for (const OptionText &o : table) {
-    const std::string item = std::string(" [") + o.name + (o.value ? std::string(" ") + o.value : "") + "]";
-    if (out.size() - line_start + item.size() > 80) {
-      out += "\n" + std::string(head.size(), ' ');
-      line_start = out.size() - head.size();
+namespace {
+
+// "[--name VALUE]" as the usage line shows an option.
+std::string usage_item(const OptionText &o) {
+  return std::string(" [") + o.name + (o.value ? std::string(" ") + o.value : "") + "]";
+}
+
+// `head` and its items, each whole, in lines of at most 80 characters, the
+// later lines indented to the end of `head`.
+void usage_lines(std::string &out, const std::string &head, const std::vector<std::string> &items) {
+  std::string line = head;
+  for (const std::string &item : items) {
+    if (line.size() + item.size() > 80) {
+      out += line + "\n";
+      line = std::string(head.size(), ' ');
     }
-    out += item;
+    line += item;
   }
-  return out + "\n";
+  out += line + "\n";
+}
+
+std::vector<std::string> usage_items(std::span<const OptionText> table) {
+  std::vector<std::string> items;
+  for (const OptionText &o : table) items.push_back(usage_item(o));
+  return items;
+}
+
+}  // namespace
+
+std::string usage(const char *program, std::span<const OptionText> table) {
+  std::string out;
+  usage_lines(out, std::string("usage: ") + program, usage_items(table));
+  return out;
+}
+
+std::string usage(const Program &program) {
+  if (program.commands.empty()) return usage(program.name, program.options);
+  std::string out;
+  for (const Subcommand &c : program.commands) {
+    std::vector<std::string> items = usage_items(c.options);
+    if (c.before) items.insert(items.begin(), std::string(" ") + c.before);
+    if (c.after) items.push_back(std::string(" ") + c.after);
+    usage_lines(out, (out.empty() ? "usage: " : "       ") + std::string(program.name) + " " + c.name, items);
+  }
+  if (!program.options.empty()) usage_lines(out, std::string("       ") + program.name, usage_items(program.options));
+  return out;
+}
+
+std::string command_form(const char *program, const Subcommand &command) {
+  return std::string(program) + " " + command.name + (command.before ? std::string(" ") + command.before : "") +
+         " [OPTION]..." + (command.after ? std::string(" ") + command.after : "");
+}
+
+std::string paragraph(const std::string &text, std::size_t indent) {
+  std::string out, line;
+  bool empty = true;  // no word on `line` yet
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(start, end - start);
+    start = end + 1;
+    if (word.empty()) continue;
+    if (!empty && line.size() + 1 + word.size() > 80) {
+      out += line + "\n";
+      line = std::string(indent, ' ');
+      empty = true;
+    }
+    line += (empty ? "" : " ") + word;
+    empty = false;
+  }
+  return out + line + "\n";
 }
 
 void help_row(std::string &out, const std::string &left, const std::string &right) {

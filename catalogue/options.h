@@ -27,10 +27,21 @@ struct Option {
   std::string (*take)(Options *options, const std::string &value);
 };
 
+// A command of a program that has commands ("egascene-dos-replay keys"):
+// its word, the operands around its options, and its own options.
+struct Subcommand {
+  const char *name;    // "convert"
+  const char *before;  // the operand before its options ("DIR"), or nullptr
+  const char *after;   // the operand after them ("KEYS.BIN"), or nullptr
+  const char *does;
+  std::vector<OptionText> options;
+};
+
 // A program's rows as the help and the reference read them.
 struct Program {
   const char *name;  // "egascene"
-  std::vector<OptionText> options;
+  std::vector<OptionText> options;  // with commands: those given without one (--help)
+  std::vector<Subcommand> commands = {};  // none for a program of options alone
 };
 
 template <class Options>
@@ -64,6 +75,7 @@ template <class Options>
 struct Parsed {
   Options options;
   std::string error;  // one line naming the bad argument; "" when all are good
+  std::string unknown;  // the argument no row names, when that is the error
 };
 
 // The arguments after the program's name, by the rows of `table`. A value is
@@ -78,6 +90,7 @@ Parsed<Options> parse_options(std::span<const Option<Options>> table, const std:
     const int row = find_option(rows, name);
     if (row < 0) {
       parsed.error = unknown_argument(args[i], wording);
+      parsed.unknown = args[i];
       return parsed;
     }
     const Option<Options> &option = table[static_cast<std::size_t>(row)];
@@ -102,6 +115,17 @@ Parsed<Options> parse_options(std::span<const Option<Options>> table, const std:
 // "usage: egascene [--help] [--version] ...", in lines of at most 80
 // characters, each option whole; ends with a newline.
 std::string usage(const char *program, std::span<const OptionText> table);
+// The same of a program that may have commands: a line (or more) for each
+// command, its operands in their places, then one for the options alone.
+std::string usage(const Program &program);
+
+// "egascene-dos-replay convert DIR [OPTION]...": a command as the help and
+// the reference name it.
+std::string command_form(const char *program, const Subcommand &command);
+
+// `text` in lines of at most 80 characters, each but the first indented by
+// `indent` spaces; ends with a newline.
+std::string paragraph(const std::string &text, std::size_t indent);
 
 // "  LEFT  RIGHT" with RIGHT in a column of its own, wrapped at 80; a long
 // LEFT on a line of its own.

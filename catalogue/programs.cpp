@@ -33,6 +33,14 @@ const Status kStatuses[] = {
     {"egascene-replay", 2,
      "a bad option or script, or an output refused (a directory, one file named twice, a file the run reads)"},
     {"egascene-replay", 130, "stopped by SIGINT or SIGTERM"},
+    {"egascene-dos-replay", 0, "done"},
+    {"egascene-dos-replay", 1,
+     "convert: TRACE.BIN or FRAMES.BIN missing, not a regular file, incomplete or inconsistent (the line names the "
+     "file and the frame); an output that could not be written, or was kept elsewhere because its place could not "
+     "take it (the line says where); out of memory"},
+    {"egascene-dos-replay", 2,
+     "no command, a bad command, option or key script, --gif or --video (not made from a DOS replay), or an output "
+     "refused (a directory, one file named twice, a file the run reads)"},
 };
 
 const Limit kLimits[] = {

@@ -1,6 +1,7 @@
-// The bash completion of egascene and egascene-replay: each program's
-// options; after an option, the choices its value names, the words of the
-// setting it stands for, or files and folders where it wants one.
+// The bash completion of every program: each program's options (and its
+// commands, where it has them); after an option, the choices its value
+// names, the words of the setting it stands for, or files and folders where
+// it wants one.
 #include <string>
 
 #include "catalogue/formats/formats.h"
@@ -33,37 +34,74 @@ std::string function_name(const char *program) {
   return name;
 }
 
+// "files" for an operand of any name but a folder's.
+std::string operand_values(const char *operand) {
+  return std::string(operand).find("DIR") != std::string::npos ? "dirs" : "files";
+}
+
+// The COMPREPLY of `values`, as values_of gives them.
+std::string reply(const std::string &values) {
+  if (values == "files") return "compopt -o filenames 2>/dev/null; COMPREPLY=($(compgen -f -- \"$cur\"))";
+  if (values == "dirs") return "compopt -o filenames 2>/dev/null; COMPREPLY=($(compgen -d -- \"$cur\"))";
+  if (values.rfind("words ", 0) == 0) return "COMPREPLY=($(compgen -W \"" + values.substr(6) + "\" -- \"$cur\"))";
+  return "COMPREPLY=()";
+}
+
+// The cases of the options that take a value, each offering what it takes;
+// the option words.
+std::string value_cases(std::string &out, const std::vector<OptionText> &options, const std::string &indent) {
+  std::string words;
+  out += indent + "case $prev in\n";
+  for (const OptionText &o : options) {
+    words += std::string(words.empty() ? "" : " ") + o.name;
+    if (o.alias) words += std::string(" ") + o.alias;
+    if (o.value) out += indent + "  " + std::string(o.name) + ") " + reply(values_of(o)) + "; return ;;\n";
+  }
+  out += indent + "esac\n";
+  return words;
+}
+
 void program_function(std::string &out, const Program &p) {
   const std::string name = function_name(p.name);
   out += name + "() {\n"
          "  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}\n"
          "  # --name=value: bash splits at the '='\n"
          "  if [ \"$cur\" = = ]; then cur=; elif [ \"$prev\" = = ]; then prev=${COMP_WORDS[COMP_CWORD-2]}; "
-         "else prev=${prev%%=*}; fi\n"
-         "  case $prev in\n";
-  std::string words;
-  for (const OptionText &o : p.options) {
-    words += std::string(words.empty() ? "" : " ") + o.name;
-    if (o.alias) words += std::string(" ") + o.alias;
-    if (!o.value) continue;
-    const std::string values = values_of(o);
-    out += "    " + std::string(o.name) + ") ";
-    if (values == "files") out += "compopt -o filenames 2>/dev/null; COMPREPLY=($(compgen -f -- \"$cur\"))";
-    else if (values == "dirs") out += "compopt -o filenames 2>/dev/null; COMPREPLY=($(compgen -d -- \"$cur\"))";
-    else if (values.rfind("words ", 0) == 0) out += "COMPREPLY=($(compgen -W \"" + values.substr(6) + "\" -- \"$cur\"))";
-    else out += "COMPREPLY=()";
-    out += "; return ;;\n";
+         "else prev=${prev%%=*}; fi\n";
+  if (p.commands.empty()) {
+    const std::string words = value_cases(out, p.options, "  ");
+    out += "  COMPREPLY=($(compgen -W \"" + words + "\" -- \"$cur\"))\n";
+  } else {
+    // The command first, or an option given without one; then that
+    // command's options, its operand where it stands.
+    std::string first;
+    for (const Subcommand &c : p.commands) first += std::string(first.empty() ? "" : " ") + c.name;
+    for (const OptionText &o : p.options) first += std::string(" ") + o.name + (o.alias ? std::string(" ") + o.alias : "");
+    out += "  if [ \"$COMP_CWORD\" -eq 1 ]; then COMPREPLY=($(compgen -W \"" + first + "\" -- \"$cur\")); return; fi\n"
+           "  case ${COMP_WORDS[1]} in\n";
+    for (const Subcommand &c : p.commands) {
+      out += "    " + std::string(c.name) + ")\n";
+      if (c.before)
+        out += "      if [ \"$COMP_CWORD\" -eq 2 ]; then " + reply(operand_values(c.before)) + "; return; fi\n";
+      const std::string words = value_cases(out, c.options, "      ");
+      out += "      if [ \"${cur#-}\" = \"$cur\" ]";
+      out += c.after ? "; then " + reply(operand_values(c.after)) : " && [ -n \"$cur\" ]; then COMPREPLY=()";
+      out += "; else COMPREPLY=($(compgen -W \"" + words + "\" -- \"$cur\")); fi ;;\n";
+    }
+    out += "    *) COMPREPLY=() ;;\n"
+           "  esac\n";
   }
-  out += "  esac\n"
-         "  COMPREPLY=($(compgen -W \"" + words + "\" -- \"$cur\"))\n"
-         "}\n"
+  out += "}\n"
          "complete -F " + name + " " + p.name + "\n";
 }
 
 }  // namespace
 
 std::string bash_completion(const Rows &rows) {
-  std::string out = "# bash completion of egascene and egascene-replay. Generated from the catalogue (catalogue/) by "
+  std::string names;
+  for (std::size_t i = 0; i < rows.programs.size(); i++)
+    names += std::string(i == 0 ? "" : i + 1 == rows.programs.size() ? " and " : ", ") + rows.programs[i].name;
+  std::string out = "# bash completion of " + names + ". Generated from the catalogue (catalogue/) by "
                     "egascene-catalogue; do not edit: run tools/generate-docs.\n";
   for (const Program &p : rows.programs) {
     out += "\n";

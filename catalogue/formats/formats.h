@@ -34,7 +34,8 @@ std::string page_module(const Rows &rows);         // web/catalogue.js
 std::string program_data_module(const Rows &rows);  // web/program-data.js
 std::string man_egascene(const Rows &rows);         // dist/man/egascene.6
 std::string man_egascene_replay(const Rows &rows);  // dist/man/egascene-replay.6
-std::string bash_completion(const Rows &rows);      // dist/bash-completion/egascene, for both programs
+std::string man_egascene_dos_replay(const Rows &rows);  // dist/man/egascene-dos-replay.6
+std::string bash_completion(const Rows &rows);      // dist/bash-completion/egascene, for every program
 
 // The command that writes every format's file anew.
 inline constexpr const char *kRegenerate = "tools/generate-docs";

@@ -1,5 +1,6 @@
-// The man pages egascene(6) and egascene-replay(6): the options, settings,
-// keys and exit statuses from the rows, round a few fixed paragraphs.
+// The man pages egascene(6), egascene-replay(6) and egascene-dos-replay(6):
+// the commands, options, settings, keys and exit statuses from the rows,
+// round a few fixed paragraphs.
 #include <string>
 
 #include "catalogue/formats/formats.h"
@@ -45,18 +46,27 @@ void synopsis(std::string &out, const Program *program, const std::string &descr
   out += ".SH DESCRIPTION\n" + bold(program->name) + " " + description + "\n";
 }
 
-void options_section(std::string &out, const Program *program) {
-  std::string joined;  // the first option with a value, in its joined form
-  for (const OptionText &o : program->options)
+// How values are given, with the first option that takes one, joined.
+std::string values_note(const std::vector<OptionText> &options) {
+  std::string joined;
+  for (const OptionText &o : options)
     if (o.value && joined.empty()) joined = " (" + bold((std::string(o.name) + "=").c_str()) + italic(o.value) + ")";
-  out += ".SH OPTIONS\nA value follows its option or joins it with \\fB=\\fR" + joined +
+  return "A value follows its option or joins it with \\fB=\\fR" + joined +
          ". Anything else is an error: one line with a hint, status 2, and nothing runs.\n";
-  for (const OptionText &o : program->options) {
+}
+
+void option_items(std::string &out, const std::vector<OptionText> &options) {
+  for (const OptionText &o : options) {
     std::string tag = bold(o.name);
     if (o.alias) tag += ", " + bold(o.alias);
     if (o.value) tag += " " + italic(o.value);
     item(out, tag, roff(o.help));
   }
+}
+
+void options_section(std::string &out, const Program *program) {
+  out += ".SH OPTIONS\n" + values_note(program->options);
+  option_items(out, program->options);
 }
 
 // The page's head, from its name to its options.
@@ -161,7 +171,49 @@ std::string man_egascene_replay(const Rows &rows) {
          "egascene\\-replay \\-\\-keys 'Up*5 wait:10 Left*4' \\-\\-trace run.jsonl\n"
          "egascene\\-replay \\-\\-keys\\-file drive.keys \\-\\-gif drive.gif \\-\\-aspect\n"
          ".fi\n";
-  out += ".SH SEE ALSO\n" + bold("egascene") + "(6)\n";
+  out += ".SH SEE ALSO\n" + bold("egascene") + "(6), " + bold("egascene-dos-replay") + "(6)\n";
+  return out;
+}
+
+std::string man_egascene_dos_replay(const Rows &rows) {
+  const char *name = "egascene-dos-replay";
+  std::string out;
+  header(out, name, "the host half of the DOS build's replay: key scripts in, traces and pictures out");
+  const Program *program = program_named(rows, name);
+  out += ".SH SYNOPSIS\n";
+  for (const Subcommand &c : program->commands)
+    out += bold(name) + " " + bold(c.name) + (c.before ? " " + italic(c.before) : "") + " [\\fIOPTION\\fR]..." +
+           (c.after ? " " + italic(c.after) : "") + "\n.br\n";
+  out += bold(name) + " [\\fIOPTION\\fR]\n";
+  out += ".SH DESCRIPTION\n" + bold("REPLAY.COM") +
+         ", in the DOS build, runs the program's own start-up and frame loop on the adapter, typing the keys of " +
+         italic("KEYS.BIN") + ", and leaves its trace and pictures in " + italic("TRACE.BIN") + " and " +
+         italic("FRAMES.BIN") + ". " + bold(name) + " writes that key file from a key script and turns those files "
+         "into the trace and pictures " + bold("egascene-replay") + " writes of the same script, byte for byte.\n";
+  std::vector<OptionText> all;
+  for (const Subcommand &c : program->commands) all.insert(all.end(), c.options.begin(), c.options.end());
+  out += ".SH COMMANDS\nEach command takes its own options. " + values_note(all);
+  for (const Subcommand &c : program->commands) {
+    out += ".SS " + roff(command_form(name, c).c_str()) + "\n" + roff(c.does) + ".\n";
+    option_items(out, c.options);
+  }
+  out += ".SH OPTIONS\nGiven without a command:\n";
+  option_items(out, program->options);
+  out += ".SH KEY SCRIPTS\nThose of " + bold("egascene-replay") +
+         "(6), with its key names and limits, its comments and its errors.\n";
+  out += ".SH FILES\n";
+  item(out, italic("KEYS.BIN"), "The key file " + bold("REPLAY.COM") + " reads from its current folder: each step "
+       "its frames, its key count and at most the " + std::to_string(limit("buffer")) + " keys the buffer keeps.");
+  item(out, italic("DIR") + roff("/TRACE.BIN, ") + italic("DIR") + roff("/FRAMES.BIN"),
+       "What " + bold("REPLAY.COM") + " leaves: a record of every frame from 0, the last marked when Esc ended "
+       "it, and a picture of every frame drawn. Only regular files are read, each once, and no output may be one "
+       "of them.");
+  statuses_section(out, name);
+  out += ".SH EXAMPLES\n.nf\n"
+         "egascene\\-dos\\-replay keys \\-\\-keys \"Up*5 Left*3 wait:20 Esc\" /tmp/run/KEYS.BIN\n"
+         "egascene\\-dos\\-replay convert /tmp/run \\-\\-trace /tmp/run/dos.jsonl \\-\\-png /tmp/run/last.png\n"
+         ".fi\n";
+  out += ".SH SEE ALSO\n" + bold("egascene-replay") + "(6), " + bold("egascene") + "(6)\n";
   return out;
 }
 

@@ -64,16 +64,26 @@ void settings_section(std::string &out) {
     if (s.page) row(out, {code((std::string(s.page) + "=").c_str()), code(s.name)});
 }
 
+void option_table(std::string &out, const std::vector<OptionText> &options) {
+  header(out, {"option", "value", "does"});
+  for (const OptionText &o : options) {
+    std::string name = code(o.name);
+    if (o.alias) name += ", " + code(o.alias);
+    row(out, {name, code(o.value), cell(o.help)});
+  }
+}
+
 void options_section(std::string &out, const Rows &rows) {
   out += "\n## Options\n\nA value follows its option or joins it with `=` (`--record=drive.keys`). Anything "
          "else is an error: one line with a hint, status 2, and nothing runs.\n";
   for (const Program &p : rows.programs) {
     out += "\n### " + std::string(p.name) + "\n\n";
-    header(out, {"option", "value", "does"});
-    for (const OptionText &o : p.options) {
-      std::string name = code(o.name);
-      if (o.alias) name += ", " + code(o.alias);
-      row(out, {name, code(o.value), cell(o.help)});
+    if (!p.commands.empty()) out += "Its commands each take their own options; these it takes alone.\n\n";
+    option_table(out, p.options);
+    for (const Subcommand &c : p.commands) {
+      out += "\n#### " + std::string(p.name) + " " + c.name + "\n\n" + code(command_form(p.name, c).c_str()) + ": " +
+             cell(c.does) + ".\n\n";
+      option_table(out, c.options);
     }
   }
 }

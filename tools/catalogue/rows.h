@@ -1,4 +1,4 @@
-// The catalogue's rows together with both programs' option tables: what
+// The catalogue's rows together with the programs' option tables: what
 // the generated files are written from.
 #pragma once
 

@@ -6,6 +6,7 @@
 //       TRACE.BIN and FRAMES.BIN in DIR, as REPLAY.COM wrote them, turned into
 //       egascene-replay's outputs (--trace, --png, --pngs, --aspect), written
 //       by the same code, so that the files compare byte for byte
+// The commands and their options are catalogue rows (tools/replay/dos/options.h).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,18 +24,14 @@
 #include "platform/host/picture.h"
 #include "platform/posix/output_file.h"
 #include "platform/posix/png_writer.h"
-#include "tools/replay/dos/replay_format.h"
 #include "session/key_script.h"
-#include "tools/replay/options.h"
+#include "tools/replay/dos/options.h"
+#include "tools/replay/dos/replay_format.h"
 #include "session/outputs.h"
 #include "session/script_file.h"
 #include "session/trace_line.h"
 
 namespace {
-
-constexpr const char kUsage[] =
-    "usage: egascene-dos-replay keys [--keys SCRIPT | --keys-file FILE] [--frames N] KEYS.BIN\n"
-    "       egascene-dos-replay convert DIR [--trace FILE|-] [--png FILE] [--pngs DIR] [--aspect]\n";
 
 int fail(const std::string &message, int status = 1) {
   std::fprintf(stderr, "egascene-dos-replay: %s\n", message.c_str());
@@ -241,7 +238,6 @@ bool check_replay(std::FILE *trace, std::FILE *frames, const std::string &trace_
 }
 
 int convert(const std::string &dir, const replay::Options &options) {
-  if (!options.gif.empty()) return fail("--gif is not made from a DOS replay");
   const std::string trace_path = dir + "/TRACE.BIN", frames_path = dir + "/FRAMES.BIN";
   std::string error;
   File trace_in = open_input(trace_path, &error);
@@ -296,19 +292,22 @@ int convert(const std::string &dir, const replay::Options &options) {
 }
 
 int run(const std::vector<std::string> &args) {
-  if (args.size() >= 2 && args[0] == "keys") {
-    replay::OptionsResult parsed =
-        replay::parse_options(std::vector<std::string>(args.begin() + 1, args.end() - 1));
-    if (!parsed.ok) return fail(parsed.error, 2);
-    return write_keys(parsed.options, args.back());
+  const dos_replay::Parsed parsed = dos_replay::parse(args);
+  if (!parsed.error.empty()) return fail(parsed.error, parsed.status);
+  if (parsed.options.help) {
+    std::fputs(dos_replay::help_text().c_str(), stdout);
+    return 0;
   }
-  if (args.size() >= 2 && args[0] == "convert") {
-    replay::OptionsResult parsed = replay::parse_options(std::vector<std::string>(args.begin() + 2, args.end()));
-    if (!parsed.ok) return fail(parsed.error, 2);
-    return convert(args[1], parsed.options);
+  if (parsed.options.version) {
+    std::puts("egascene-dos-replay " EGASCENE_VERSION);
+    return 0;
   }
-  std::fputs(kUsage, stderr);
-  return 2;
+  if (!parsed.command) {
+    std::fputs(dos_replay::usage().c_str(), stderr);
+    return 2;
+  }
+  const std::string name = parsed.command->name;
+  return name == "keys" ? write_keys(parsed.options, parsed.operand) : convert(parsed.operand, parsed.options);
 }
 
 }  // namespace
