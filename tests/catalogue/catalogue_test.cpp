@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -24,6 +25,7 @@
 #include "tools/egascene/options.h"
 #include "session/key_script.h"
 #include "session/key_session.h"
+#include "tools/replay/dos/options.h"
 #include "tools/replay/options.h"
 #include "world/world.h"
 
@@ -46,6 +48,15 @@ std::string js_text(const std::string &text) { return std::regex_replace(text, s
 // `text` with every run of blanks and line ends as one space: help rows as
 // words, wherever they wrap.
 std::string flat(const std::string &text) { return std::regex_replace(text, std::regex("\\s+"), " "); }
+
+// The part of `text` from `start` up to `end` after it (a heading of any
+// level when none is given); "" when `start` is not there.
+std::string section(const std::string &text, const std::string &start, const std::string &end = "\n#") {
+  const std::size_t from = text.find(start);
+  if (from == std::string::npos) return "";
+  const std::size_t to = text.find(end, from + start.size());
+  return text.substr(from, to == std::string::npos ? std::string::npos : to - from);
+}
 
 // The committed files are the rows' own: a change of a row without
 // regenerating them fails here, with the command that does it.
@@ -213,22 +224,38 @@ TEST(CatalogueRows, EveryRowReachesTheHelpTheReferenceAndThePage) {
       EXPECT_TRUE(has(page, std::string("page: '") + s.page + "', name: '" + s.name + "'")) << s.name;
     }
   }
-  for (const auto &[program, text] : {std::pair{"egascene", help}, std::pair{"egascene-replay", replay_help}}) {
-    const catalogue::Program *rows = nullptr;
-    const catalogue::Rows all = tools::all_rows();
-    for (const catalogue::Program &p : all.programs)
-      if (std::string(p.name) == program) rows = &p;
-    ASSERT_NE(rows, nullptr) << program;
-    EXPECT_TRUE(has(reference, std::string("### ") + program + "\n")) << program;
-    for (const catalogue::OptionText &o : rows->options) {
-      EXPECT_TRUE(has(text, std::string("\n  ") + o.name)) << program << " " << o.name;
-      EXPECT_TRUE(has(text, std::string("[") + o.name)) << program << " usage " << o.name;
-      EXPECT_TRUE(has(reference, std::string("| `") + o.name + "`")) << program << " " << o.name;
+  const std::map<std::string, std::string> helps{
+      {"egascene", help}, {"egascene-replay", replay_help}, {"egascene-dos-replay", dos_replay::help_text()}};
+  for (const catalogue::Program &p : tools::all_rows().programs) {
+    const std::string program = p.name;
+    ASSERT_EQ(helps.count(program), 1u) << program << ": its help is not checked here";
+    const std::string &text = helps.at(program);
+    const std::string part = section(reference, "### " + program + "\n");
+    EXPECT_FALSE(part.empty()) << program;
+    const auto in_help = [&](const std::string &block, const std::vector<catalogue::OptionText> &options,
+                             const std::string &where) {
+      for (const catalogue::OptionText &o : options) {
+        EXPECT_TRUE(has(block, std::string("\n  ") + o.name)) << where << " " << o.name;
+        EXPECT_TRUE(has(text, std::string("[") + o.name)) << where << " usage " << o.name;
+      }
+    };
+    in_help(p.commands.empty() ? text : section(text, "\noptions:\n", "\n\n"), p.options, program);
+    for (const catalogue::OptionText &o : p.options)
+      EXPECT_TRUE(has(part, std::string("| `") + o.name + "`")) << program << " " << o.name;
+    for (const catalogue::Subcommand &c : p.commands) {
+      const std::string form = catalogue::command_form(p.name, c), where = program + " " + c.name;
+      EXPECT_TRUE(has(text, "usage: " + where) || has(text, "\n       " + where)) << where;
+      in_help(section(text, "\n" + form + ":", "\n\n"), c.options, where);
+      EXPECT_TRUE(has(flat(text), form + ": " + c.does)) << where;
+      const std::string command_part = section(reference, "#### " + where + "\n");
+      EXPECT_TRUE(has(command_part, std::string(c.does))) << where;
+      for (const catalogue::OptionText &o : c.options)
+        EXPECT_TRUE(has(command_part, std::string("| `") + o.name + "`")) << where << " " << o.name;
     }
     for (const catalogue::Status &s : catalogue::statuses()) {
-      if (std::string(s.program) != program) continue;
+      if (program != s.program) continue;
       EXPECT_TRUE(has(text, "\n  " + std::to_string(s.status) + " ")) << program << " " << s.status;
-      EXPECT_TRUE(has(reference, std::string("| `") + program + "` | " + std::to_string(s.status) + " |"))
+      EXPECT_TRUE(has(reference, "| `" + program + "` | " + std::to_string(s.status) + " |"))
           << program << " " << s.status;
     }
   }
@@ -253,6 +280,79 @@ TEST(CatalogueRows, EveryRowReachesTheHelpTheReferenceAndThePage) {
   // The page takes its rows from the module, not copies of its own.
   EXPECT_TRUE(has(read_source("web/page-settings.js"), "import { SETTINGS } from './catalogue.js';"));
   EXPECT_TRUE(has(read_source("web/legend.js"), "import { BUFFER_KEYS, PAGE_KEYS, PROGRAM_KEYS } from './catalogue.js';"));
+}
+
+// A name as the man pages write it: each '-' escaped.
+std::string roff_name(const std::string &name) { return std::regex_replace(name, std::regex("-"), "\\-"); }
+
+// The words of the last `compgen -W "..."` in `text`, the completion's offer.
+std::set<std::string> offered(const std::string &text) {
+  std::set<std::string> words;
+  const std::size_t at = text.rfind("compgen -W \"");
+  if (at == std::string::npos) return words;
+  const std::size_t from = at + 12;
+  std::istringstream list(text.substr(from, text.find('"', from) - from));
+  for (std::string w; list >> w;) words.insert(w);
+  return words;
+}
+
+std::set<std::string> names_of(const std::vector<catalogue::OptionText> &options) {
+  std::set<std::string> names;
+  for (const catalogue::OptionText &o : options) {
+    names.insert(o.name);
+    if (o.alias) names.insert(o.alias);
+  }
+  return names;
+}
+
+// Each program's man page has its options, commands and statuses, and its
+// completion offers exactly its options (a command's, after the command),
+// with a case for each option's value.
+TEST(CatalogueRows, EveryProgramRowReachesItsManPageAndTheCompletion) {
+  const catalogue::Rows rows = tools::all_rows();
+  std::map<std::string, std::string> pages;
+  for (const catalogue::Format &f : catalogue::formats()) pages[f.name] = f.write(rows);
+  const std::string completion = pages.at("bash-completion");
+  for (const catalogue::Program &p : rows.programs) {
+    const std::string program = p.name, function = std::regex_replace("_" + program, std::regex("-"), "_");
+    ASSERT_EQ(pages.count("man-" + program), 1u) << program << " has no man page";
+    const std::string &page = pages.at("man-" + program);
+    const std::string completes = section(completion, "\n" + function + "() {\n", "\ncomplete -F " + function + " " + program + "\n");
+    ASSERT_FALSE(completes.empty()) << program << " has no completion";
+    const auto in_page = [&](const std::string &part, const std::vector<catalogue::OptionText> &options,
+                             const std::string &where) {
+      for (const catalogue::OptionText &o : options)
+        EXPECT_TRUE(has(part, ".TP\n\\fB" + roff_name(o.name) + "\\fR")) << where << " " << o.name;
+    };
+    const auto value_cases = [&](const std::string &part, const std::vector<catalogue::OptionText> &options,
+                                 const std::string &where) {
+      for (const catalogue::OptionText &o : options)
+        EXPECT_EQ(has(part, std::string("\n") + (p.commands.empty() ? "    " : "        ") + o.name + ") "),
+                  o.value != nullptr)
+            << where << " " << o.name;
+    };
+    in_page(section(page, "\n.SH OPTIONS\n", "\n.SH"), p.options, program);
+    std::set<std::string> first = names_of(p.options);
+    for (const catalogue::Subcommand &c : p.commands) {
+      const std::string where = program + " " + c.name, part = section(page, "\n.SS " + roff_name(catalogue::command_form(p.name, c)) + "\n", "\n.S");
+      EXPECT_FALSE(part.empty()) << where << " has no part of its man page";
+      in_page(part, c.options, where);
+      const std::string branch = section(completes, "\n    " + std::string(c.name) + ")\n", "fi ;;\n");
+      EXPECT_EQ(offered(branch), names_of(c.options)) << where;
+      value_cases(branch, c.options, where);
+      first.insert(c.name);
+    }
+    if (p.commands.empty()) {
+      value_cases(completes, p.options, program);
+    }
+    const std::string first_words = p.commands.empty() ? completes : section(completes, "COMP_CWORD\" -eq 1", "\n");
+    EXPECT_EQ(offered(first_words), first) << program;
+    const std::string exits = section(page, "\n.SH EXIT STATUS\n", "\n.SH");
+    for (const catalogue::Status &s : catalogue::statuses())
+      if (program == s.program) {
+        EXPECT_TRUE(has(exits, ".TP\n\\fB" + std::to_string(s.status) + "\\fR\n")) << program << " " << s.status;
+      }
+  }
 }
 
 // Every EGASCENE_ setting the sources read, as a C++ string or the page's

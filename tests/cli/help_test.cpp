@@ -11,6 +11,7 @@
 #include "tests/harness.h"
 #include "tools/egascene/options.h"
 #include "session/key_script.h"
+#include "tools/replay/dos/options.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ TEST(EgasceneHelp, PrintsTheCatalogueForTheDisplaysOfTheBuild) {
 TEST(EgasceneHelp, VersionIsTheProjectsOwn) {
   EXPECT_EQ(run(EGASCENE_BINARY, {"--version"}).out, "egascene " EGASCENE_VERSION "\n");
   EXPECT_EQ(run(EGASCENE_REPLAY, {"--version"}).out, "egascene-replay " EGASCENE_VERSION "\n");
+  EXPECT_EQ(run(EGASCENE_DOS_REPLAY, {"--version"}).out, "egascene-dos-replay " EGASCENE_VERSION "\n");
 }
 
 // Not ignored, and nothing starts: one line with a hint, status 2.
@@ -105,6 +107,44 @@ TEST(ReplayHelp, NothingToDoPrintsTheUsage) {
     EXPECT_EQ(r.err.rfind("usage: egascene-replay ", 0), 0u) << r.err;
     EXPECT_TRUE(has(r.err, "egascene-replay: nothing to do")) << r.err;
   }
+}
+
+// The DOS replay's host half: its help on standard output; its usage, with
+// status 2, for no command or a command without its operand; and each
+// command takes its own options alone, not the other's nor egascene-replay's
+// others, which it would not use.
+TEST(DosReplayHelp, HelpUsageAndEachCommandsOwnOptions) {
+  const std::string usage = dos_replay::usage(), hint = " (see egascene-dos-replay --help)\n";
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string out, err;
+  } cases[] = {
+      {{"--help"}, 0, dos_replay::help_text(), ""},
+      {{"-h"}, 0, dos_replay::help_text(), ""},
+      {{}, 2, "", usage},
+      {{"keys"}, 2, "", usage},
+      {{"convert"}, 2, "", usage},
+      {{"replay"}, 2, "", "egascene-dos-replay: unknown command 'replay'" + hint},
+      {{"--bogus"}, 2, "", "egascene-dos-replay: unknown option '--bogus'" + hint},
+      {{"keys", "--keys", "Up", "--trace", "t.jsonl", "KEYS.BIN"}, 2, "",
+       "egascene-dos-replay: unknown option '--trace'" + hint},
+      {{"convert", ".", "--keys", "Up"}, 2, "", "egascene-dos-replay: unknown option '--keys'" + hint},
+      {{"convert", ".", "--from", "3"}, 2, "", "egascene-dos-replay: unknown option '--from'" + hint},
+      {{"convert", ".", "--gif", "g.gif"}, 2, "", "egascene-dos-replay: --gif is not made from a DOS replay" + hint},
+      {{"convert", ".", "--video=v.webm"}, 2, "", "egascene-dos-replay: --video is not made from a DOS replay" + hint},
+      {{"keys", "--frames", "x", "KEYS.BIN"}, 2, "",
+       "egascene-dos-replay: --frames needs a whole number from 0 to 1000000000, not 'x'" + hint},
+  };
+  for (const auto &c : cases) {
+    auto r = run(EGASCENE_DOS_REPLAY, c.args);
+    const std::string named = c.args.empty() ? "(none)" : c.args[0] + " " + (c.args.size() > 1 ? c.args[1] : "");
+    EXPECT_EQ(r.status, c.status) << named;
+    EXPECT_EQ(r.out, c.out) << named;
+    EXPECT_EQ(r.err, c.err) << named;
+  }
+  EXPECT_EQ(usage.rfind("usage: egascene-dos-replay keys [--keys SCRIPT] ", 0), 0u) << usage;
+  for (const std::string &line : lines_of(dos_replay::help_text())) EXPECT_LE(line.size(), 80u) << line;
 }
 
 }  // namespace

@@ -40,8 +40,10 @@ expect() {  # what, status, standard output, standard error
 version=$(cd "$build" && ./egascene --version)
 run "$bin/egascene" --version
 expect "egascene --version" 0 "$version" ""
-run "$bin/egascene-replay" --version
-expect "egascene-replay --version" 0 "${version/egascene/egascene-replay}" ""
+for program in egascene-replay egascene-dos-replay; do
+  run "$bin/$program" --version
+  expect "$program --version" 0 "${version/egascene/$program}" ""
+done
 
 # With no driver file here, the installed replay finds its data folder's and
 # runs exactly as the build's.
@@ -76,7 +78,7 @@ done
 mv "$work/kept.BGI" "$data/EGAVGA.BGI"
 
 # The man pages as man renders them: no warnings from the formatter.
-for page in egascene egascene-replay; do
+for page in egascene egascene-replay egascene-dos-replay; do
   file=$root$mandir/man6/$page.6
   [ -f "$file" ] || { fail "no man page $file"; continue; }
   out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$file" 2>&1 >/dev/null)
@@ -84,12 +86,14 @@ for page in egascene egascene-replay; do
 done
 
 # The completion, as bash runs it: options, a setting's values (after the
-# "=" that bash splits a --name=value at, too), files.
+# "=" that bash splits a --name=value at, too), files; a command, its own
+# options and its operand.
 completion=$root$datadir/bash-completion/completions/egascene
 complete_line() {  # the words typed; what the completion offers
   bash -c '. "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); "_${1//-/_}"; echo "${COMPREPLY[*]}"' _ "$completion" "$@"
 }
 touch "$elsewhere/drive.keys"
+mkdir "$elsewhere/run"
 while IFS='|' read -r words want; do
   read -ra typed <<<"$words"
   [ "${words: -1}" = " " ] && typed+=("")
@@ -102,8 +106,19 @@ egascene --scale = n|nearest
 egascene --display h|headless
 egascene --play-then-quit dr|drive.keys
 egascene-replay --keys-f|--keys-file
+egascene-dos-replay c|convert
+egascene-dos-replay --h|--help
+egascene-dos-replay keys --keys-f|--keys-file
+egascene-dos-replay keys --keys-file dr|drive.keys
+egascene-dos-replay keys --frames 5 dr|drive.keys
+egascene-dos-replay convert r|run
+egascene-dos-replay convert run --p|--png --pngs
+egascene-dos-replay convert run --pngs r|run
+egascene-dos-replay convert run --k|
 CASES
-[ -f "$root$datadir/bash-completion/completions/egascene-replay" ] || fail "no completion for egascene-replay"
+for program in egascene-replay egascene-dos-replay; do
+  [ -f "$root$datadir/bash-completion/completions/$program" ] || fail "no completion for $program"
+done
 
 # The desktop entry and the metainfo by their own validators.
 for desktop in "$root$datadir"/applications/*.desktop; do
