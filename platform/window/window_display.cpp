@@ -322,7 +322,7 @@ void WindowDisplay::show(const std::uint8_t *pixels) {
     have_page_ = true;
   }
   study_.study().page_shown();
-  study_.refresh(true);
+  if (study_.refresh(true)) keys_typed_ = false;
   draw(rows);  // the picture and a refreshed panel in one update of the screen
   // The wait falls after the picture and before the program's next key
   // step, so keys typed meanwhile act on the very next picture.
@@ -360,7 +360,9 @@ void WindowDisplay::wait_for_next_frame() {
     if (pump_due(input)) pump();
     // Between two frames the world is still: the overlay may show it. A
     // study key shows at once; the program's keys, which come as fast as a
-    // key repeats, at the overlay's pace.
+    // key repeats, at the overlay's pace, and with the frame that reads
+    // them when that frame is due now.
+    if (study_.study().release_time() <= Pacer::Clock::now()) keys_typed_ = false;
     if (study_changed_ || (keys_typed_ && study_.refresh(true))) {
       if (study_changed_) study_.refresh();
       study_changed_ = keys_typed_ = false;
