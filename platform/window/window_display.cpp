@@ -159,6 +159,7 @@ class WindowDisplay final : public Display {
   SDL_Rect before_full_{0, 0, 0, 0};
   std::optional<SDL_Rect> before_overlay_;  // where the window was when the overlay grew it
   Pacer::Clock::time_point last_pump_{};
+  bool nothing_waiting_ = false;  // the wait just before this frame found no event
 };
 
 SDL_Window *WindowDisplay::create_window() {
@@ -345,7 +346,11 @@ bool WindowDisplay::pump_due(bool input) const {
 }
 
 void WindowDisplay::poll() {
-  if (pump_due(events_.attached() && events_.pending())) pump();
+  // Straight after a wait that found nothing waiting, looking again finds
+  // nothing either: the frame's keys were taken at its end.
+  const bool look = !nothing_waiting_;
+  nothing_waiting_ = false;
+  if (look && pump_due(events_.attached() && events_.pending())) pump();
   draw(window::RowRuns{});
   restore_title();
 }
@@ -382,6 +387,7 @@ void WindowDisplay::wait_for_next_frame() {
         // before it, all at once, rather than waking for each key.
         Pacer::sleep_until(wake);
         input = events_.pending();
+        nothing_waiting_ = !input;
         if (!input) return;
         continue;
       }
