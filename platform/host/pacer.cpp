@@ -31,7 +31,7 @@ Pacer::Clock::time_point Pacer::next_deadline() {
   deadline_ += period_;
   // Fallen behind by more than a frame (a stall, a slow machine): start a
   // new schedule rather than rushing to catch up.
-  if (deadline_ < now) deadline_ = now + period_;
+  if (deadline_ < now && !behind_) deadline_ = now + period_;
   return deadline_;
 }
 

@@ -21,8 +21,12 @@ class Pacer {
   static int default_fps();
 
   int fps() const { return fps_; }
+  Clock::duration period() const { return period_; }
   // The moment the next frame may begin; call once per shown page.
   Clock::time_point next_deadline();
+  // While on, frames that fell behind keep their places in the schedule
+  // (they are being run at once, on purpose) rather than starting a new one.
+  void run_behind(bool on) { behind_ = on; }
   // Sleeps until `deadline`; returns early when a quit is requested.
   static void sleep_until(Clock::time_point deadline);
   // next_deadline() and sleep_until() in one.
@@ -33,6 +37,7 @@ class Pacer {
   Clock::duration period_{};
   Clock::time_point deadline_{};
   bool started_ = false;
+  bool behind_ = false;
 };
 
 }  // namespace host

@@ -54,6 +54,11 @@ class Study {
   Clock::time_point release_time() const;
   // show() returns and the next frame begins.
   void frame_begins();
+  // The frames that fell due while the display slept are run at once, in
+  // their places in the schedule (Pacer::run_behind).
+  void run_behind(bool on) { pacer_.run_behind(on); }
+  // Between two paced frames; zero when unpaced.
+  Clock::duration frame_period() const { return pacer_.period(); }
 
   const FrameGate &gate() const { return gate_; }
   int fps() const { return gate_.fps(); }

@@ -74,6 +74,14 @@ constexpr int kFrameWaitMs = 250;  // for the window manager to tell its frame
 // Events are left waiting for at most this long before the next frame, so
 // that a study key or an expose still acts at once to the eye.
 constexpr auto kKeysTakenWithin = std::chrono::milliseconds(20);
+// Over a still picture the window sleeps this many frames at a time, or
+// until an event comes, and then runs the frames that fell due at once.
+constexpr int kStillBatch = 7;
+// A paced frame takes the events that came until it begins, a little after
+// its deadline (its wake, then the look at the connection); a frame that
+// fell due in a sleep over a still picture takes what came until as long
+// after its deadline, counted from the wake that event caused.
+constexpr auto kWakeAllowance = std::chrono::microseconds(250);
 
 class WindowDisplay final : public Display {
  public:
@@ -100,6 +108,9 @@ class WindowDisplay final : public Display {
   // Takes every waiting event.
   void pump();
   bool pump_due(bool input) const;
+  // Whether the wait may sleep over several frames: the picture still, the
+  // program running at its pace, nothing on the screen that follows frames.
+  bool still_batch_allowed();
   // Until the study tools let the next frame begin: its pacing deadline, or
   // for as long as a pause holds it.
   void wait_for_next_frame();
@@ -160,6 +171,12 @@ class WindowDisplay final : public Display {
   std::optional<SDL_Rect> before_overlay_;  // where the window was when the overlay grew it
   Pacer::Clock::time_point last_pump_{};
   bool nothing_waiting_ = false;  // the wait just before this frame found no event
+  int still_frames_ = 0;  // shows in a row that changed nothing on the screen
+  // Frames that fell due while the program slept over a still picture, run
+  // at once; until the last of them has read its keys, events are held, for
+  // they came after those frames' places in the schedule.
+  int overdue_ = 0;
+  bool holding_events_ = false;
 };
 
 SDL_Window *WindowDisplay::create_window() {
@@ -324,7 +341,21 @@ void WindowDisplay::show(const std::uint8_t *pixels) {
   }
   study_.study().page_shown();
   if (study_.refresh(true)) keys_typed_ = false;
+  const bool still = rows.empty() && !redraw_all_ && !study_.panel_due();
   draw(rows);  // the picture and a refreshed panel in one update of the screen
+  if (overdue_ > 0 && still) {
+    // Due while the program slept, and as still as the picture before it:
+    // the next one begins at once.
+    overdue_--;
+    study_.study().frame_begins();
+    return;
+  }
+  // Caught up, or a picture that changed: shown now, and the frames keep
+  // their pace from here.
+  overdue_ = 0;
+  holding_events_ = false;
+  study_.study().run_behind(false);
+  still_frames_ = still ? still_frames_ + 1 : 0;
   // The wait falls after the picture and before the program's next key
   // step, so keys typed meanwhile act on the very next picture.
   wait_for_next_frame();
@@ -335,7 +366,10 @@ void WindowDisplay::show(const std::uint8_t *pixels) {
 // asked with it is of that page).
 void WindowDisplay::pump() {
   SDL_Event e;
-  while (!host::move_asked() && SDL_PollEvent(&e)) handle(e);
+  while (!host::move_asked() && SDL_PollEvent(&e)) {
+    handle(e);
+    still_frames_ = 0;  // what came is for the next frame, at its own time
+  }
   last_pump_ = Pacer::Clock::now();
 }
 
@@ -345,10 +379,15 @@ bool WindowDisplay::pump_due(bool input) const {
   return input || !events_.attached() || events_.queued() || Pacer::Clock::now() - last_pump_ > kUpkeep;
 }
 
+bool WindowDisplay::still_batch_allowed() {
+  return still_frames_ >= 2 && !study_.overlay() && study_.gate_mode() == FrameGate::Mode::running &&
+         study_.study().frame_period() > Pacer::Clock::duration::zero() && !host::move_asked() && !redraw_all_;
+}
+
 void WindowDisplay::poll() {
   // Straight after a wait that found nothing waiting, looking again finds
   // nothing either: the frame's keys were taken at its end.
-  const bool look = !nothing_waiting_;
+  const bool look = !nothing_waiting_ && !holding_events_;
   nothing_waiting_ = false;
   if (look && pump_due(events_.attached() && events_.pending())) pump();
   draw(window::RowRuns{});
@@ -382,6 +421,26 @@ void WindowDisplay::wait_for_next_frame() {
     const bool refresh_first = keys_typed_ && study_.refresh_due() < wake;
     if (refresh_first) wake = study_.refresh_due();
     if (events_.attached()) {
+      if (!held && !refresh_first && wake - now <= kKeysTakenWithin && still_batch_allowed()) {
+        // The picture is still: no frame need wake the program until an
+        // event comes, or kStillBatch frames on. The frames due by then run
+        // at once, in their places in the schedule, and what came waits
+        // for the first frame due after it, as it would have.
+        const Pacer::Clock::duration period = study_.study().frame_period();
+        input = events_.queued() || events_.wait_until(release + (kStillBatch - 1) * period);
+        if (quit_requested()) return;
+        // A frame that fell due only just now would still have been taking
+        // its keys as the program woke: it takes them as a paced frame does.
+        const Pacer::Clock::duration late = Pacer::Clock::now() - kWakeAllowance - release;
+        if (late >= Pacer::Clock::duration::zero()) {
+          overdue_ = static_cast<int>(late / period);  // the frames due after the next one
+          holding_events_ = true;
+          study_.study().run_behind(true);
+          return;
+        }
+        still_frames_ = 0;  // an event before the next frame: that frame takes it at its time
+        continue;
+      }
       if (!held && !refresh_first && wake - now <= kKeysTakenWithin) {
         // The next frame is near: what arrives meanwhile is taken just
         // before it, all at once, rather than waking for each key.

@@ -158,6 +158,64 @@ TEST_F(WindowSession, EscEndsARunWhileAScriptPlays) {
   EXPECT_EQ(replayed_trace({"--keys-file", dir.file("long.keys"), "--frames", std::to_string(frames)}), live);
 }
 
+// The frames whose trace line has `field` other than the line before.
+std::vector<long> changes(const std::string &trace, const std::string &field) {
+  const std::string key = "\"" + field + "\": ", frame_key = "\"frame\": ";
+  std::vector<long> frames;
+  std::string last;
+  for (std::size_t at = 0; at < trace.size();) {
+    std::size_t end = trace.find('\n', at);
+    if (end == std::string::npos) end = trace.size();
+    const std::string line = trace.substr(at, end - at);
+    at = end + 1;
+    const std::size_t v = line.find(key), f = line.find(frame_key);
+    if (v == std::string::npos || f == std::string::npos) continue;
+    const std::string value = line.substr(v + key.size(), line.find_first_of(",}", v) - v - key.size());
+    if (!last.empty() && value != last) frames.push_back(std::strtol(line.c_str() + f + frame_key.size(), nullptr, 10));
+    last = value;
+  }
+  return frames;
+}
+
+// At 70 frames a second a still picture lets the window sleep over several
+// frames at a time and run them when it wakes: the frames still keep the
+// pace, never ahead of it; a key typed over the still picture is read by the
+// frame due when it came, not by one after the sleep (how soon its picture
+// is seen is bench/process-figures' latency); and the run replays to its
+// trace.
+TEST_F(WindowSession, OverAStillPictureTheFramesKeepThePaceAndAKeyItsTime) {
+  const std::string record = dir.file("still.keys"), trace = dir.file("live.jsonl");
+  const auto started = Clock::now();  // before frame 0
+  start({"EGASCENE_FPS=70", "EGASCENE_RECORD=" + record, "EGASCENE_TRACE=" + trace});
+  std::string why;
+  ASSERT_TRUE(shows(xtest::expected_page(2), &why)) << why;
+  const auto shown = Clock::now();
+  std::vector<Clock::time_point> typed;  // each Left in by then
+  for (int i = 0; i < 4; i++) {
+    pause(600);  // the picture still
+    keys({"Left"});
+    typed.push_back(Clock::now());
+  }
+  pause(600);
+  end_with_esc();
+  const auto ended = Clock::now();
+
+  const std::string live = read_file(trace), recording = read_file(record);
+  EXPECT_EQ(replayed_trace({"--keys-file", record}), live) << recording;
+  const auto frames_in = [](Clock::duration d) { return 70 * std::chrono::duration<double>(d).count(); };
+  const double frames = largest(live, "frame");
+  EXPECT_LE(frames, frames_in(ended - started) + 1) << "ahead of the pace";
+  EXPECT_GE(frames, 0.5 * frames_in(ended - shown)) << "the frames slept over were not all run";
+  const std::vector<long> turned = changes(live, "cursor_direction");
+  ASSERT_EQ(turned.size(), typed.size()) << "each Left turns the cursor once:\n" << recording;
+  for (std::size_t i = 0; i < typed.size(); i++) {
+    // Frame k begins k periods after frame 0 at the earliest: the first to
+    // begin after the key came is at most this one.
+    EXPECT_LE(turned[i], frames_in(typed[i] - started) + 1) << "Left " << i << " waited past its frame:\n" << recording;
+    EXPECT_GE(turned[i], 0.5 * frames_in(typed[i] - shown)) << "Left " << i << ":\n" << recording;
+  }
+}
+
 // The history's keys reach their moves: a drive of 2,000 frames started
 // held at its end (--seek), screenshots after moves back that are the
 // replay's pictures of those frames, a branch by a program key, Esc; the
