@@ -108,8 +108,8 @@ class WindowDisplay final : public Display {
   // Takes every waiting event.
   void pump();
   bool pump_due(bool input) const;
-  // Whether the wait may sleep over several frames: the picture still, the
-  // program running at its pace, nothing on the screen that follows frames.
+  // Whether the wait may sleep over several frames: the picture still and
+  // the program running at its pace.
   bool still_batch_allowed();
   // Until the study tools let the next frame begin: its pacing deadline, or
   // for as long as a pause holds it.
@@ -341,7 +341,7 @@ void WindowDisplay::show(const std::uint8_t *pixels) {
   }
   study_.study().page_shown();
   if (study_.refresh(true)) keys_typed_ = false;
-  const bool still = rows.empty() && !redraw_all_ && !study_.panel_due();
+  const bool still = rows.empty() && !redraw_all_;  // the picture: the panel has a pace of its own
   draw(rows);  // the picture and a refreshed panel in one update of the screen
   if (overdue_ > 0 && still) {
     // Due while the program slept, and as still as the picture before it:
@@ -380,7 +380,7 @@ bool WindowDisplay::pump_due(bool input) const {
 }
 
 bool WindowDisplay::still_batch_allowed() {
-  return still_frames_ >= 2 && !study_.overlay() && study_.gate_mode() == FrameGate::Mode::running &&
+  return still_frames_ >= 2 && study_.gate_mode() == FrameGate::Mode::running &&
          study_.study().frame_period() > Pacer::Clock::duration::zero() && !host::move_asked() && !redraw_all_;
 }
 
@@ -427,7 +427,10 @@ void WindowDisplay::wait_for_next_frame() {
         // at once, in their places in the schedule, and what came waits
         // for the first frame due after it, as it would have.
         const Pacer::Clock::duration period = study_.study().frame_period();
-        input = events_.queued() || events_.wait_until(release + (kStillBatch - 1) * period);
+        Pacer::Clock::time_point until = release + (kStillBatch - 1) * period;
+        // The overlay follows the frames at its own pace: woken for that.
+        if (study_.overlay()) until = std::min(until, std::max(release, study_.refresh_due()));
+        input = events_.queued() || events_.wait_until(until);
         if (quit_requested()) return;
         // A frame that fell due only just now would still have been taking
         // its keys as the program woke: it takes them as a paced frame does.
