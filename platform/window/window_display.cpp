@@ -441,8 +441,8 @@ void WindowDisplay::wait_for_next_frame() {
           study_.study().run_behind(true);
           return;
         }
-        still_frames_ = 0;  // an event before the next frame: that frame takes it at its time
-        continue;
+        if (!input) return;  // woken at the next frame's own time
+        continue;  // an event before the next frame: taken now, and read by that frame
       }
       if (!held && !refresh_first && wake - now <= kKeysTakenWithin) {
         // The next frame is near: what arrives meanwhile is taken just
