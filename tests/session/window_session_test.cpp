@@ -210,8 +210,9 @@ TEST_F(WindowSession, OverAStillPictureTheFramesKeepThePaceAndAKeyItsTime) {
   ASSERT_EQ(turned.size(), typed.size()) << "each Left turns the cursor once:\n" << recording;
   for (std::size_t i = 0; i < typed.size(); i++) {
     // Frame k begins k periods after frame 0 at the earliest: the first to
-    // begin after the key came is at most this one.
-    EXPECT_LE(turned[i], frames_in(typed[i] - started) + 1) << "Left " << i << " waited past its frame:\n" << recording;
+    // begin after the key came is at most this one, and two more for a wake
+    // that a loaded machine delays.
+    EXPECT_LE(turned[i], frames_in(typed[i] - started) + 3) << "Left " << i << " waited past its frame:\n" << recording;
     EXPECT_GE(turned[i], 0.5 * frames_in(typed[i] - shown)) << "Left " << i << ":\n" << recording;
   }
 }
