@@ -436,9 +436,13 @@ void WindowDisplay::wait_for_next_frame() {
         // its keys as the program woke: it takes them as a paced frame does.
         const Pacer::Clock::duration late = Pacer::Clock::now() - kWakeAllowance - release;
         if (late >= Pacer::Clock::duration::zero()) {
-          overdue_ = static_cast<int>(late / period);  // the frames due after the next one
+          // The frames due after the next one, as many as the sleep spans;
+          // past that the program was stopped or starved, and a new schedule
+          // starts, as it does for a paced frame.
+          const auto due = late / period;
+          overdue_ = due < kStillBatch ? static_cast<int>(due) : 0;
           holding_events_ = true;
-          study_.study().run_behind(true);
+          study_.study().run_behind(overdue_ > 0);
           return;
         }
         if (!input) return;  // woken at the next frame's own time
