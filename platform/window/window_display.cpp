@@ -440,13 +440,14 @@ void WindowDisplay::wait_for_next_frame() {
           // past that the program was stopped or starved, and a new schedule
           // starts, as it does for a paced frame.
           const auto due = late / period;
-          overdue_ = due < kStillBatch ? static_cast<int>(due) : 0;
+          const bool stalled = due >= kStillBatch;
+          overdue_ = stalled ? 0 : static_cast<int>(due);
           holding_events_ = true;
-          study_.study().run_behind(overdue_ > 0);
+          study_.study().run_behind(!stalled);
           return;
         }
-        if (!input) return;  // woken at the next frame's own time
-        continue;  // an event before the next frame: taken now, and read by that frame
+        still_frames_ = 0;  // an event before the next frame: that frame takes it at its time
+        continue;
       }
       if (!held && !refresh_first && wake - now <= kKeysTakenWithin) {
         // The next frame is near: what arrives meanwhile is taken just
