@@ -420,8 +420,10 @@ void WindowDisplay::wait_for_next_frame() {
     Pacer::Clock::time_point wake = held ? now + kHeldWake : release;
     const bool refresh_first = keys_typed_ && study_.refresh_due() < wake;
     if (refresh_first) wake = study_.refresh_due();
+    // The next frame is near, and nothing else is due before it.
+    const bool frame_near = !held && !refresh_first && wake - now <= kKeysTakenWithin;
     if (events_.attached()) {
-      if (!held && !refresh_first && wake - now <= kKeysTakenWithin && still_batch_allowed()) {
+      if (frame_near && still_batch_allowed()) {
         // The picture is still: no frame need wake the program until an
         // event comes, or kStillBatch frames on. The frames due by then run
         // at once, in their places in the schedule, and what came waits
@@ -449,9 +451,9 @@ void WindowDisplay::wait_for_next_frame() {
         still_frames_ = 0;  // an event before the next frame: that frame takes it at its time
         continue;
       }
-      if (!held && !refresh_first && wake - now <= kKeysTakenWithin) {
-        // The next frame is near: what arrives meanwhile is taken just
-        // before it, all at once, rather than waking for each key.
+      if (frame_near) {
+        // What arrives meanwhile is taken just before the frame, all at
+        // once, rather than waking for each key.
         Pacer::sleep_until(wake);
         input = events_.pending();
         nothing_waiting_ = !input;
